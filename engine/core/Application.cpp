@@ -1,0 +1,175 @@
+#include "engine/core/Application.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Runtime.h"
+
+#ifndef TUMBLE_SOURCE_ASSETS
+#define TUMBLE_SOURCE_ASSETS "assets"
+#endif
+#ifndef TUMBLE_GENERATED_DIR
+#define TUMBLE_GENERATED_DIR "generated"
+#endif
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+namespace {
+struct AppState {
+    fs::path dataPath;
+    bool dataPathSet = false;
+    bool headless = true;
+    int width = 720;
+    int height = 1280;
+};
+AppState& S() {
+    static AppState s;
+    return s;
+}
+fs::path FromEnv(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return (v && *v) ? fs::path(v) : fs::path(fallback);
+}
+}  // namespace
+
+fs::path Application::DefaultDataPath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return fs::path(xdg) / "tumble-movers";
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : ".") / ".local" / "share" / "tumble-movers";
+}
+
+bool Application::SetPersistentDataPath(const fs::path& path, std::string* error) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec || !fs::is_directory(path)) {
+        if (error) *error = "cannot create the data folder " + path.string() + ": " + ec.message();
+        return false;
+    }
+    // Prove that we can write there before anything depends on it.
+    fs::path probe = path / ".write-test";
+    {
+        std::ofstream f(probe);
+        if (!f || !(f << "ok") || !f.flush()) {
+            if (error) *error = "cannot write in the data folder " + path.string() + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    fs::remove(probe, ec);
+    S().dataPath = fs::absolute(path);
+    S().dataPathSet = true;
+    return true;
+}
+
+const fs::path& Application::persistentDataPath() {
+    if (!S().dataPathSet) {
+        S().dataPath = DefaultDataPath();
+        S().dataPathSet = true;
+    }
+    return S().dataPath;
+}
+
+const fs::path& Application::assetsPath() {
+    static const fs::path p = FromEnv("TUMBLE_ASSETS", TUMBLE_SOURCE_ASSETS);
+    return p;
+}
+
+const fs::path& Application::generatedPath() {
+    static const fs::path p = FromEnv("TUMBLE_GENERATED", TUMBLE_GENERATED_DIR);
+    return p;
+}
+
+bool Application::isHeadless() { return S().headless; }
+void Application::SetHeadless(bool headless) { S().headless = headless; }
+
+bool Application::isDevelopmentBuild() {
+#ifdef NDEBUG
+    return false;
+#else
+    return true;
+#endif
+}
+
+void Application::Quit() {
+    if (Runtime* rt = Runtime::Current()) rt->RequestQuit();
+}
+
+int Screen::width() { return S().width; }
+int Screen::height() { return S().height; }
+void Screen::SetSize(int w, int h) {
+    S().width = w > 0 ? w : 1;
+    S().height = h > 0 ? h : 1;
+}
+float Screen::dpi() { return 160.0f; }
+
+bool WriteFileAtomically(const fs::path& path, const std::string& contents, std::string* error) {
+    fs::path tmp = path;
+    tmp += ".tmp";
+    auto fail = [&](const char* what) {
+        if (error) *error = std::string(what) + " " + tmp.string() + ": " + std::strerror(errno);
+        return false;
+    };
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("cannot create");
+    size_t done = 0;
+    while (done < contents.size()) {
+        ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int saved = errno;
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            errno = saved;
+            return fail("cannot write");
+        }
+        done += static_cast<size_t>(n);
+    }
+    // The data must be on disk before the rename makes it the file: a crash in between then
+    // leaves either the old file or the complete new one.
+    if (::fsync(fd) != 0) {
+        int saved = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        errno = saved;
+        return fail("cannot flush");
+    }
+    ::close(fd);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        int saved = errno;
+        ::unlink(tmp.c_str());
+        if (error) *error = "cannot rename " + tmp.string() + " to " + path.string() + ": " + std::strerror(saved);
+        return false;
+    }
+    int dir = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool ReadWholeFile(const fs::path& path, std::string& out, std::string* error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        if (error) *error = "cannot open " + path.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    if (f.bad()) {
+        if (error) *error = "cannot read " + path.string();
+        return false;
+    }
+    out = ss.str();
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,88 @@
+#include "engine/core/Object.h"
+
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scheduler.h"
+
+namespace eng {
+
+namespace {
+// Slot table behind ObjectId: index 0 is never used, so a zero id is none.
+struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+struct Registry {
+    std::vector<Slot> slots{Slot{}};
+    std::vector<uint32_t> freeList;
+    int64_t nextInstanceId = 1;
+};
+Registry& Reg() {
+    static Registry r;
+    return r;
+}
+}  // namespace
+
+Object::Object() {
+    Registry& r = Reg();
+    uint32_t index;
+    if (!r.freeList.empty()) {
+        index = r.freeList.back();
+        r.freeList.pop_back();
+    } else {
+        index = static_cast<uint32_t>(r.slots.size());
+        r.slots.push_back(Slot{});
+    }
+    r.slots[index].object = this;
+    id_ = {index, r.slots[index].generation};
+    instanceId_ = r.nextInstanceId++;
+}
+
+Object::~Object() { Unregister(); }
+
+void Object::Unregister() {
+    if (id_.IsNone()) return;
+    Registry& r = Reg();
+    Slot& s = r.slots[id_.index];
+    if (s.object == this) {
+        s.object = nullptr;
+        ++s.generation;
+        r.freeList.push_back(id_.index);
+    }
+    id_ = {};
+}
+
+Object* Object::Resolve(ObjectId id) {
+    if (id.IsNone()) return nullptr;
+    Registry& r = Reg();
+    if (id.index >= r.slots.size()) return nullptr;
+    const Slot& s = r.slots[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+}
+
+void Object::Destroy(Object* object, float delay) {
+    if (!object) return;
+    Runtime* rt = Runtime::Current();
+    if (!rt) {
+        Log::Error("Destroy called with no runtime");
+        return;
+    }
+    if (delay > 0.0f) {
+        ObjectId id = object->Id();
+        // A delayed destroy is an end-of-frame destroy scheduled on game time.
+        struct Waiter {
+            static Routine Run(ObjectId target, float seconds) {
+                co_await WaitForSeconds(seconds);
+                if (Object* o = Object::Resolve(target)) Object::Destroy(o);
+            }
+        };
+        rt->scheduler().Start(nullptr, Waiter::Run(id, delay));
+        return;
+    }
+    rt->QueueDestroy(object);
+}
+
+}  // namespace eng

@@ -1,0 +1,79 @@
+#pragma once
+/// Base of everything the scene owns, with generation-checked ids so that references between
+/// objects are weak: a handle to a destroyed object reads as none.
+///
+/// Ownership: a Scene owns its GameObjects, a GameObject owns its Components. Nobody else
+/// deletes them; `Object::Destroy` queues destruction for the end of the frame.
+#include <cstdint>
+#include <cstddef>
+#include <string>
+#include <type_traits>
+
+namespace eng {
+
+/// Opaque id of a live object: slot index plus the slot's generation. {0, 0} is none.
+struct ObjectId {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    bool operator==(const ObjectId&) const = default;
+    bool IsNone() const { return index == 0; }
+};
+
+class Object {
+public:
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    ObjectId Id() const { return id_; }
+    /// A stable integer per object for the life of the process (never reused).
+    int64_t InstanceId() const { return instanceId_; }
+    /// True once Destroy was called (the object still answers until the end of the frame).
+    bool IsDestroyRequested() const { return destroyRequested_; }
+
+    virtual const std::string& Name() const = 0;
+
+    /// Queues destruction of a GameObject (with its children and components) or of one
+    /// component, at the end of the current frame, or after `delay` seconds of game time.
+    static void Destroy(Object* object, float delay = 0.0f);
+    /// The live object with this id, or nullptr once it has been destroyed.
+    static Object* Resolve(ObjectId id);
+
+protected:
+    Object();
+
+private:
+    friend class Runtime;
+    friend class Scene;
+    friend class GameObject;
+    void Unregister();
+    ObjectId id_;
+    int64_t instanceId_ = 0;
+    bool destroyRequested_ = false;
+};
+
+/// Weak reference to an Object (or subclass). Reads as none once the target is destroyed.
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}
+    Handle(T* target) : id_(target ? static_cast<const Object*>(target)->Id() : ObjectId{}) {}
+    template <class U>
+        requires std::is_base_of_v<T, U>
+    Handle(const Handle<U>& other) : Handle(other.Get()) {}
+
+    T* Get() const { return static_cast<T*>(Object::Resolve(id_)); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Handle& o) const { return Get() == o.Get(); }
+    bool operator==(const T* p) const { return Get() == p; }
+    ObjectId Id() const { return id_; }
+    void Reset() { id_ = {}; }
+
+private:
+    ObjectId id_;
+};
+
+}  // namespace eng

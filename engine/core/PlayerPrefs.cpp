@@ -1,0 +1,120 @@
+#include "engine/core/PlayerPrefs.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+namespace {
+struct PrefsState {
+    std::map<std::string, int, std::less<>> values;
+    fs::path loadedFrom;
+    bool loaded = false;
+};
+PrefsState& S() {
+    static PrefsState s;
+    return s;
+}
+
+fs::path FilePath() { return Application::persistentDataPath() / PlayerPrefs::kFileName; }
+
+void EnsureLoaded() {
+    PrefsState& s = S();
+    fs::path file = FilePath();
+    if (s.loaded && s.loadedFrom == file) return;
+    s.values.clear();
+    s.loaded = true;
+    s.loadedFrom = file;
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return;
+    std::string text, err;
+    if (!ReadWholeFile(file, text, &err)) {
+        Log::Errorf("Settings file {}: {}; using the defaults", file.string(), err);
+        return;
+    }
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    bool ok = j.is_object();
+    if (ok) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (!it.value().is_number_integer()) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    if (!ok) {
+        std::string aside = MoveAsideCorrupt(file.string());
+        Log::Errorf("Settings file {} is not a JSON object of integers; kept it as {} and using the defaults",
+                    file.string(), aside.empty() ? std::string("(could not move it)") : aside);
+        return;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) s.values[it.key()] = it.value().get<int>();
+}
+}  // namespace
+
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+    EnsureLoaded();
+    auto it = S().values.find(key);
+    return it == S().values.end() ? defaultValue : it->second;
+}
+
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    EnsureLoaded();
+    S().values[std::string(key)] = value;
+    Save();
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) {
+    EnsureLoaded();
+    return S().values.count(key) > 0;
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    EnsureLoaded();
+    auto it = S().values.find(key);
+    if (it != S().values.end()) {
+        S().values.erase(it);
+        Save();
+    }
+}
+
+void PlayerPrefs::DeleteAll() {
+    EnsureLoaded();
+    S().values.clear();
+    Save();
+}
+
+bool PlayerPrefs::Save() {
+    EnsureLoaded();
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& [k, v] : S().values) j[k] = v;
+    std::string err;
+    if (!WriteFileAtomically(FilePath(), j.dump(), &err)) {
+        Log::Errorf("Cannot save the settings: {}", err);
+        return false;
+    }
+    return true;
+}
+
+void PlayerPrefs::Reload() {
+    S().loaded = false;
+    EnsureLoaded();
+}
+
+std::string MoveAsideCorrupt(const std::string& path) {
+    std::error_code ec;
+    fs::path target = path + ".corrupt";
+    for (int n = 1; fs::exists(target, ec); ++n) target = path + ".corrupt." + std::to_string(n);
+    fs::rename(path, target, ec);
+    if (ec) return {};
+    return target.string();
+}
+
+}  // namespace eng

@@ -1,0 +1,28 @@
+#pragma once
+/// Stored integer settings ("isMusicOn" and the like), kept as "settings.json" in the persistent
+/// data folder and written atomically on every change. A file that cannot be parsed is moved
+/// aside to "settings.json.corrupt" (numbered if one exists) and the defaults are used.
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class PlayerPrefs {
+public:
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static void SetInt(std::string_view key, int value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+    /// Writes now; false if the file could not be written (an error line says why).
+    static bool Save();
+    /// Forgets what is in memory and reads the file of the current data folder again.
+    static void Reload();
+    static constexpr const char* kFileName = "settings.json";
+};
+
+/// Moves a damaged file aside to "<name>.corrupt" (or "<name>.corrupt.1", ".2", ... when that
+/// exists), never deleting anything. Returns the new path, or "" if the move failed.
+std::string MoveAsideCorrupt(const std::string& path);
+
+}  // namespace eng

@@ -1,0 +1,145 @@
+#pragma once
+/// The frame loop and the state every component shares: scenes, time, routines, delayed calls,
+/// input and the engine systems (physics, rendering, audio) that plug into the loop.
+///
+/// One frame (Frame()):
+///   1. clock -> unscaled frame time; game time advances by min(dt, maximumDeltaTime) * timeScale
+///   2. systems' BeforeFrame (input devices, window events)
+///   3. each due fixed step: pending Starts, every FixedUpdate, systems' FixedStep (the physics
+///      step, then contact and trigger callbacks), routines waiting for the fixed step
+///   4. pending Starts, every Update
+///   5. routines waiting for the next frame, for seconds or a condition; due delayed calls
+///   6. every LateUpdate
+///   7. systems' Render
+///   8. routines waiting for the end of the frame
+///   9. destruction of objects destroyed during the frame (OnDisable, OnDestroy)
+///  10. end-of-frame actions (scene switches), systems' AfterFrame
+/// Order among components is stable: ExecutionOrder(), then creation order.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+
+namespace eng {
+
+class Scene;
+class Component;
+class GameObject;
+class Object;
+class Scheduler;
+
+/// A service that plugs into the frame loop.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void BeforeFrame() {}
+    /// Runs once per fixed step after every FixedUpdate; `dt` is the fixed step in seconds.
+    virtual void FixedStep(float /*dt*/) {}
+    virtual void Render() {}
+    virtual void AfterFrame() {}
+};
+
+class Runtime {
+public:
+    /// Makes this runtime the current one; tests create one per case. Default clock: synthetic 1/60 s.
+    explicit Runtime(std::unique_ptr<Clock> clock = nullptr);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    /// The live runtime, or nullptr.
+    static Runtime* Current();
+
+    void Frame();
+    void Frames(int count);
+    /// Runs frames until `seconds` of game time have passed (at least one frame).
+    void RunFor(double gameSeconds);
+
+    Scene& ActiveScene() { return *active_; }
+    Scene& PersistentScene() { return *persistent_; }
+    /// Replaces the active scene now; the old one is destroyed (its objects get OnDisable/OnDestroy).
+    void ReplaceActiveScene(std::unique_ptr<Scene> next);
+    /// Runs `action` after this frame's destruction step (scene switches happen there).
+    void AtEndOfFrame(std::function<void()> action);
+
+    TimeState& time() { return time_; }
+    Clock& clock() { return *clock_; }
+    void SetClock(std::unique_ptr<Clock> clock);
+    InputState& input() { return input_; }
+    Scheduler& scheduler() { return *scheduler_; }
+
+    void AddSystem(EngineSystem* system);
+    void RemoveSystem(EngineSystem* system);
+    template <class T>
+    T* GetSystem() const {
+        for (EngineSystem* s : systems_)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
+
+    /// Sends OnApplicationPause(paused) to every live component.
+    void SendApplicationPause(bool paused);
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    /// While > 0, new and activated objects wait with Awake/OnEnable until the batch closes.
+    void BeginActivationBatch();
+    void EndActivationBatch();
+
+    // ---- internal, used by GameObject and Component ----
+    void RegisterComponent(Component* c);
+    void QueueStart(Component* c);
+    void QueueActivation(GameObject* g);
+    bool ActivationSuspended() const { return activationBatch_ > 0; }
+    void QueueDestroy(Object* o);
+    void DestroyNow(GameObject* g);
+    void DestroyComponentNow(Component* c);
+
+private:
+    void RunStarts();
+    void ProcessDestroyQueue();
+
+    TimeState time_;
+    std::unique_ptr<Clock> clock_;
+    InputState input_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> active_;
+    std::vector<EngineSystem*> systems_;
+    struct Slot {
+        Component* component;
+        ObjectId id;  ///< checked before every call: destroyed components resolve to none
+        int order;
+        int64_t sequence;
+    };
+    std::vector<Slot> components_;  ///< sorted by (order, sequence)
+    std::vector<Slot> incoming_;    ///< registered since the last merge
+    std::vector<Slot> pendingStart_;
+    void MergeIncoming();
+    template <class F>
+    void ForEachStarted(F&& f);
+    std::vector<ObjectId> destroyQueue_;
+    std::vector<ObjectId> pendingActivation_;
+    std::vector<std::function<void()>> endOfFrame_;
+    int activationBatch_ = 0;
+    int64_t nextSequence_ = 1;
+    bool componentsDirty_ = false;
+    bool quitRequested_ = false;
+    Runtime* previous_ = nullptr;
+};
+
+/// RAII form of Begin/EndActivationBatch.
+class ActivationBatch {
+public:
+    ActivationBatch();
+    ~ActivationBatch();
+    ActivationBatch(const ActivationBatch&) = delete;
+    ActivationBatch& operator=(const ActivationBatch&) = delete;
+};
+
+}  // namespace eng

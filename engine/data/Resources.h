@@ -1,0 +1,56 @@
+#pragma once
+/// Resources by path ("Characters/Hero", "Shop/Icons/hat"), resolved under
+/// `assets/resources/` and then `<build>/generated/resources/`, loaded once and cached.
+/// A missing resource gives none and no exception. Paths are checked before anything is
+/// opened: a path holding "..", a NUL, a backslash, or an absolute path is refused with an
+/// error line, so nothing outside the resource roots is ever read through it.
+///
+/// Asset modules register a loader per asset type and file extension:
+///     eng::Resources::RegisterLoader<AudioClip>({".wav", ".ogg"},
+///         [](const std::filesystem::path& file, std::string* error) -> eng::AssetPtr<AudioClip> { ... });
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/data/Asset.h"
+
+namespace eng {
+
+class Resources {
+public:
+    using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file, std::string* error)>;
+
+    /// The asset of type T at `path` (without extension), or nullptr (with an error line when
+    /// the path is unsafe or the file does not load; silently when simply absent).
+    template <class T>
+    static AssetPtr<T> Load(std::string_view path) {
+        return std::dynamic_pointer_cast<T>(LoadErased(typeid(T), path));
+    }
+    static std::shared_ptr<Asset> LoadErased(std::type_index type, std::string_view path);
+
+    template <class T>
+    static void RegisterLoader(std::vector<std::string> extensions,
+                               std::function<AssetPtr<T>(const std::filesystem::path&, std::string*)> load) {
+        RegisterLoaderErased(typeid(T), std::move(extensions),
+                             [load](const std::filesystem::path& f, std::string* e) -> std::shared_ptr<Asset> {
+                                 return load(f, e);
+                             });
+    }
+    static void RegisterLoaderErased(std::type_index type, std::vector<std::string> extensions, Loader loader);
+
+    /// True if `path` is a plain relative resource path that stays inside the resource root.
+    static bool IsSafePath(std::string_view path);
+    /// The file a path resolves to (first root that has it, any registered extension of
+    /// `type`), or empty.
+    static std::filesystem::path Resolve(std::type_index type, std::string_view path);
+    /// Resource roots in look-up order.
+    static std::vector<std::filesystem::path> Roots();
+    /// Forgets every cached asset (tests; a new scene set).
+    static void ClearCache();
+};
+
+}  // namespace eng
