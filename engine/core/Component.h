@@ -63,10 +63,16 @@ public:
         InvokeImpl(MakeKey(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delay, repeatRate);
     }
     template <class T>
-    void CancelInvoke(void (T::*method)()) { CancelInvokeImpl(&MakeKey(method)); }
+    void CancelInvoke(void (T::*method)()) {
+        InvokeKey k = MakeKey(method);
+        CancelInvokeImpl(&k);
+    }
     void CancelInvoke() { CancelInvokeImpl(nullptr); }
     template <class T>
-    bool IsInvoking(void (T::*method)()) const { return IsInvokingImpl(&MakeKey(method)); }
+    bool IsInvoking(void (T::*method)()) const {
+        InvokeKey k = MakeKey(method);
+        return IsInvokingImpl(&k);
+    }
     bool IsInvoking() const { return IsInvokingImpl(nullptr); }
 
     // ---- life cycle, overridden by scripts ----

@@ -143,3 +143,7 @@ public:
 };
 
 }  // namespace eng
+
+// Runtime users nearly always build objects too.
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"

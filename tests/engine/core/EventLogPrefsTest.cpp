@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Application.h"
+#include "engine/core/Event.h"
+#include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+TEST(Event, DeliversInOrderAndSurvivesUnsubscribeDuringRaise) {
+    Event e;
+    e.Raise();  // no listener: nothing happens
+    std::vector<int> calls;
+    Event::Token t2 = 0;
+    e.Subscribe([&] { calls.push_back(1); });
+    t2 = e.Subscribe([&] {
+        calls.push_back(2);
+        e.Unsubscribe(t2);  // removes itself while being raised
+    });
+    Event::Token t3 = e.Subscribe([&] { calls.push_back(3); });
+    e.Subscribe([&] {
+        calls.push_back(4);
+        e.Subscribe([&] { calls.push_back(5); });  // joins from the next raise on
+    });
+    e.Raise();
+    EXPECT_EQ(calls, (std::vector<int>{1, 2, 3, 4}));
+    calls.clear();
+    e.Unsubscribe(t3);
+    e.Raise();
+    EXPECT_EQ(calls, (std::vector<int>{1, 4, 5}));
+}
+
+TEST(Event, ListenerRemovingALaterListenerPreventsItsCall) {
+    Event e;
+    std::vector<int> calls;
+    Event::Token later = 0;
+    e.Subscribe([&] {
+        calls.push_back(1);
+        e.Unsubscribe(later);
+    });
+    later = e.Subscribe([&] { calls.push_back(2); });
+    int owner = 0;
+    e.Subscribe([&] { calls.push_back(3); }, &owner);
+    e.Raise();
+    EXPECT_EQ(calls, (std::vector<int>{1, 3}));
+    e.UnsubscribeOwner(&owner);
+    EXPECT_EQ(e.ListenerCount(), 1u);
+}
+
+TEST(Log, CaptureSeesExactLines) {
+    Log::Capture cap;
+    Log::Info("SAVING TO /tmp/x");
+    Log::Error("something failed");
+    EXPECT_EQ(cap.Count("SAVING TO /tmp/x"), 1);
+    EXPECT_EQ(cap.Count(LogLevel::Error), 1);
+    EXPECT_FALSE(cap.Contains("SAVING TO"));
+    EXPECT_TRUE(cap.ContainsPart("SAVING TO"));
+}
+
+namespace {
+class TempDataDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("tumble-core-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        ASSERT_TRUE(Application::SetPersistentDataPath(dir));
+        PlayerPrefs::Reload();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+}  // namespace
+
+TEST_F(TempDataDir, PrefsPersistAcrossReloads) {
+    EXPECT_EQ(PlayerPrefs::GetInt("isMusicOn", 1), 1);
+    EXPECT_FALSE(PlayerPrefs::HasKey("isMusicOn"));
+    PlayerPrefs::SetInt("isMusicOn", 0);
+    PlayerPrefs::Reload();
+    EXPECT_TRUE(PlayerPrefs::HasKey("isMusicOn"));
+    EXPECT_EQ(PlayerPrefs::GetInt("isMusicOn", 1), 0);
+    EXPECT_FALSE(fs::exists(dir / "settings.json.tmp"));
+}
+
+TEST_F(TempDataDir, CorruptPrefsAreKeptAsideAndDefaultsUsed) {
+    for (int round = 0; round < 2; ++round) {
+        std::ofstream(dir / "settings.json") << "{ not json";
+        Log::Capture cap;
+        PlayerPrefs::Reload();
+        EXPECT_EQ(PlayerPrefs::GetInt("isSFXOn", 1), 1);
+        EXPECT_EQ(cap.Count(LogLevel::Error), 1);
+    }
+    // Two bad files, neither overwritten.
+    EXPECT_TRUE(fs::exists(dir / "settings.json.corrupt"));
+    EXPECT_TRUE(fs::exists(dir / "settings.json.corrupt.1"));
+    std::string kept;
+    ASSERT_TRUE(ReadWholeFile(dir / "settings.json.corrupt", kept));
+    EXPECT_EQ(kept, "{ not json");
+}
+
+TEST(DataFolder, UnwritableFolderIsReportedNotUsed) {
+    std::string error;
+    fs::path before = Application::persistentDataPath();
+    EXPECT_FALSE(Application::SetPersistentDataPath("/proc/tumble-cannot-exist", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Application::persistentDataPath(), before);
+}
+
+TEST(DataFolder, AtomicWriteReplacesWholeFile) {
+    fs::path f = fs::temp_directory_path() / ("tumble-atomic-" + std::to_string(::getpid()));
+    ASSERT_TRUE(WriteFileAtomically(f, "first"));
+    ASSERT_TRUE(WriteFileAtomically(f, "second"));
+    std::string s;
+    ASSERT_TRUE(ReadWholeFile(f, s));
+    EXPECT_EQ(s, "second");
+    std::string err;
+    EXPECT_FALSE(WriteFileAtomically("/proc/nope/file", "x", &err));
+    EXPECT_FALSE(err.empty());
+    fs::remove(f);
+}

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+
+using namespace eng;
+
+namespace {
+void ExpectVec(Vector3 a, Vector3 b, float tol = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+class Marker : public Component {};
+}  // namespace
+
+TEST(Transform, WorldPoseComposesThroughParents) {
+    Runtime rt;
+    auto* p = GameObject::Create("p")->transform();
+    auto* c = GameObject::Create("c")->transform();
+    p->SetPosition({10, 0, 0});
+    p->SetRotation(Quaternion::Euler(0, 90, 0));
+    p->SetLocalScale({2, 2, 2});
+    c->SetParent(p, false);
+    c->SetLocalPosition({0, 0, 1});
+    // The parent's forward is +x after a 90 degree yaw; scale 2 doubles the offset.
+    ExpectVec(c->position(), {12, 0, 0});
+    ExpectVec(c->forward(), {1, 0, 0});
+    ExpectVec(c->lossyScale(), {2, 2, 2});
+    c->SetPosition({10, 5, 0});
+    ExpectVec(c->localPosition(), {0, 2.5f, 0});
+    ExpectVec(p->InverseTransformPoint(p->TransformPoint({1, 2, 3})), {1, 2, 3});
+}
+
+TEST(Transform, SetParentKeepsOrNotTheWorldPose) {
+    Runtime rt;
+    auto* p = GameObject::Create("p")->transform();
+    p->SetPosition({5, 0, 0});
+    auto* a = GameObject::Create("a")->transform();
+    auto* b = GameObject::Create("b")->transform();
+    a->SetPosition({1, 1, 1});
+    b->SetPosition({1, 1, 1});
+    a->SetParent(p, true);
+    b->SetParent(p, false);
+    ExpectVec(a->position(), {1, 1, 1});
+    ExpectVec(a->localPosition(), {-4, 1, 1});
+    ExpectVec(b->position(), {6, 1, 1});
+    EXPECT_EQ(p->childCount(), 2);
+    EXPECT_EQ(a->GetSiblingIndex(), 0);
+    b->SetAsFirstSibling();
+    EXPECT_EQ(p->GetChild(0), b);
+    EXPECT_EQ(p->Find("a"), a);
+    a->SetParent(nullptr);
+    EXPECT_EQ(p->childCount(), 1);
+    // A cycle is refused.
+    p->SetParent(b);
+    EXPECT_EQ(p->parent(), nullptr);
+}
+
+TEST(GameObject, LookupsByNameTagTypeAndPath) {
+    Runtime rt;
+    GameObject* root = GameObject::Create("House");
+    GameObject* door = GameObject::Create("Door");
+    door->transform()->SetParent(root->transform());
+    door->SetTag("Wall");
+    door->AddComponent<Marker>();
+    GameObject* hidden = GameObject::Create("Hidden");
+    hidden->SetTag("Wall");
+    hidden->SetActive(false);
+    EXPECT_EQ(GameObject::Find("Door"), door);
+    EXPECT_EQ(GameObject::Find("House/Door"), door);
+    EXPECT_EQ(GameObject::Find("Hidden"), nullptr);  // inactive objects are not found
+    EXPECT_EQ(GameObject::FindWithTag("Wall"), door);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Wall").size(), 1u);
+    EXPECT_EQ(FindObjectOfType<Marker>(), door->GetComponent<Marker>());
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(), door->GetComponent<Marker>());
+    EXPECT_EQ(door->GetComponentInParent<Marker>(), door->GetComponent<Marker>());
+    EXPECT_TRUE(root->GetComponentInChildren<Transform>() == root->transform());
+    EXPECT_EQ(LayerMask::NameToLayer("Player_1"), 9);
+    EXPECT_TRUE(LayerMask::GetMask({"Ground"}).Contains(LayerMask::NameToLayer("Ground")));
+    EXPECT_FALSE(LayerMask::GetMask({"Ground"}).Contains(0));
+    EXPECT_EQ(LayerMask::NameToLayer("NoSuchLayer"), -1);
+}
