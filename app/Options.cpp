@@ -1,0 +1,32 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+namespace app {
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
+    CLI::App cli{"Tumble Movers: carry the furniture out and throw it into the truck.", "tumble"};
+    cli.add_flag("--headless", out.headless, "no window and no audio device; frames advance on the synthetic clock");
+    cli.add_option("--frame-dt", out.frameDt, "synthetic frame time in seconds when headless")
+        ->check(CLI::Range(1e-4, 1.0));
+    cli.add_option("--data-dir", out.dataDir, "the persistent data folder");
+    cli.add_option("--frames", out.frames, "stop after N frames, exit 0")->check(CLI::NonNegativeNumber);
+    cli.add_option("--max-seconds", out.maxSeconds, "stop after S seconds of game time")->check(CLI::PositiveNumber);
+    cli.add_option("--seed", out.seed, "seed of every random choice");
+    cli.add_option("--log-file", out.logFile, "write every log line, with its game time, to FILE");
+    cli.add_flag("--stats", out.stats, "at exit, print frames, game and wall seconds, real-time factor, peak memory");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        std::cout << cli.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "tumble: " << e.what() << "\n\n" << cli.help();
+        return 2;
+    }
+    return std::nullopt;
+}
+
+}  // namespace app

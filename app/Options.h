@@ -1,0 +1,23 @@
+#pragma once
+/// The `tumble` command line.
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    double frameDt = 1.0 / 60.0;  ///< seconds per synthetic frame when headless
+    std::string dataDir;          ///< "" = the default data folder
+    std::optional<long> frames;   ///< stop after this many frames
+    std::optional<double> maxSeconds;  ///< stop after this much game time
+    std::optional<unsigned> seed;
+    std::string logFile;
+    bool stats = false;
+};
+
+/// Parses argv; on bad input prints the usage and returns the exit code to use (2), on
+/// --help returns 0; otherwise returns nothing and fills `out`.
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+}  // namespace app

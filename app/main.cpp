@@ -1,0 +1,72 @@
+// The tumble program: parses the command line, prepares the data folder and the log, runs
+// the frame loop and reports its figures.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/Options.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/core/Runtime.h"
+#include "engine/math/Random.h"
+
+namespace {
+
+double PeakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
+}
+
+int Run(const app::Options& opt) {
+    if (!opt.logFile.empty() && !eng::Log::SetFile(opt.logFile)) {
+        std::fprintf(stderr, "tumble: cannot open the log file %s\n", opt.logFile.c_str());
+        return 1;
+    }
+    std::string error;
+    std::filesystem::path dataDir = opt.dataDir.empty() ? eng::Application::DefaultDataPath() : std::filesystem::path(opt.dataDir);
+    if (!eng::Application::SetPersistentDataPath(dataDir, &error)) {
+        eng::Log::Error(error);
+        return 1;
+    }
+    if (opt.seed) eng::Random::InitState(*opt.seed);
+
+    bool headless = opt.headless;
+    if (!headless) {
+        eng::Log::Info("This build has no window yet: running headless on an empty scene");
+        headless = true;
+    }
+    eng::Application::SetHeadless(headless);
+
+    eng::Runtime runtime(std::make_unique<eng::SyntheticClock>(opt.frameDt));
+    if (!opt.frames && !opt.maxSeconds)
+        eng::Log::Info("Headless run on an empty scene: give --frames N or --max-seconds S to stop");
+
+    auto wallStart = std::chrono::steady_clock::now();
+    long frames = 0;
+    for (;;) {
+        if (opt.frames && frames >= *opt.frames) break;
+        if (opt.maxSeconds && runtime.time().time >= *opt.maxSeconds) break;
+        if (runtime.QuitRequested()) break;
+        if (!opt.frames && !opt.maxSeconds && frames >= 600) break;
+        runtime.Frame();
+        ++frames;
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (opt.stats) {
+        double game = runtime.time().time;
+        std::printf("frames: %ld\ngame seconds: %.3f\nwall seconds: %.3f\nreal-time factor: %.1f\npeak memory MB: %.1f\n",
+                    frames, game, wall, wall > 0 ? game / wall : 0.0, PeakMegabytes());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::Options opt;
+    if (auto code = app::ParseOptions(argc, argv, opt)) return *code;
+    return Run(opt);
+}
