@@ -24,9 +24,13 @@ function(tumble_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   tumble_warnings(${name})
+  set(props ENVIRONMENT "TUMBLE_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+  if(ARG_LABELS)
+    list(APPEND props LABELS "${ARG_LABELS}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "TUMBLE_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+    PROPERTIES ${props})
 endfunction()
 
 # Adds every listed sub-folder that has a CMakeLists.txt, so modules can land one at a time.
