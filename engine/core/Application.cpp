@@ -110,6 +110,15 @@ void Screen::SetSize(int w, int h) {
 }
 float Screen::dpi() { return 160.0f; }
 
+namespace {
+bool gCursorVisible = true;
+bool gCursorLocked = false;
+}  // namespace
+void Cursor::SetVisible(bool v) { gCursorVisible = v; }
+bool Cursor::visible() { return gCursorVisible; }
+void Cursor::SetLocked(bool l) { gCursorLocked = l; }
+bool Cursor::locked() { return gCursorLocked; }
+
 bool WriteFileAtomically(const fs::path& path, const std::string& contents, std::string* error) {
     fs::path tmp = path;
     tmp += ".tmp";

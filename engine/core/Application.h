@@ -34,6 +34,15 @@ public:
     static float dpi();
 };
 
+/// The mouse cursor's wanted state; the window applies it each frame.
+class Cursor {
+public:
+    static void SetVisible(bool visible);
+    static bool visible();
+    static void SetLocked(bool locked);
+    static bool locked();
+};
+
 /// Writes `contents` to `path` atomically: a temporary file in the same folder, flushed to disk,
 /// then renamed over the target. False (with `error`) if any step fails; the old file is intact.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& contents, std::string* error = nullptr);

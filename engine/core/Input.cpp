@@ -33,6 +33,8 @@ bool AnyKey(const std::set<std::string, std::less<>>& set, const char* const (&k
 }  // namespace
 
 void InputState::NewFrame(float unscaledDt) {
+    mouseDelta_ = mouse_ - lastMouse_;
+    lastMouse_ = mouse_;
     down_ = std::move(pressedEvents_);
     up_ = std::move(releasedEvents_);
     pressedEvents_.clear();
@@ -137,6 +139,8 @@ bool InputState::GetKeyDown(std::string_view key) const { return down_.count(key
 bool InputState::GetKeyUp(std::string_view key) const { return up_.count(key) > 0; }
 
 float InputState::GetAxisRaw(std::string_view axis) const {
+    if (axis == "Mouse X") return mouseDelta_.x * 0.1f;
+    if (axis == "Mouse Y") return mouseDelta_.y * 0.1f;
     float v = 0.0f;
     if (const AxisKeys* a = FindAxis(axis)) {
         if (AnyKey(held_, a->positive)) v += 1.0f;

@@ -7,6 +7,7 @@
 /// "right", "up", "down", "left shift", "tab", "f1".."f12".
 /// Axes: "Horizontal" (a/left -1, d/right +1), "Vertical" (s/down -1, w/up +1), "Jump" (space);
 /// an analogue source (a gamepad stick) adds to the keys, clamped to [-1, 1].
+/// "Mouse X" / "Mouse Y": the mouse movement of this frame, 0.1 per pixel (not smoothed).
 #include <map>
 #include <set>
 #include <string>
@@ -72,6 +73,8 @@ private:
     std::vector<TouchEvent> touchEvents_;
     std::vector<Touch> touches_;
     Vector2 mouse_;
+    Vector2 lastMouse_;
+    Vector2 mouseDelta_;
     bool mouseHeld_[3] = {}, mouseDownEv_[3] = {}, mouseUpEv_[3] = {}, mouseDown_[3] = {}, mouseUp_[3] = {};
 };
 

@@ -54,3 +54,15 @@ TEST(Input, TouchPhasesFollowEvents) {
     in.NewFrame(0.016f);
     EXPECT_TRUE(in.Touches().empty());
 }
+
+TEST(Input, MouseAxesReportThisFramesMovement) {
+    InputState in;
+    in.SetMousePosition({100, 100});
+    in.NewFrame(0.016f);
+    in.SetMousePosition({130, 90});
+    in.NewFrame(0.016f);
+    EXPECT_FLOAT_EQ(in.GetAxis("Mouse X"), 3.0f);
+    EXPECT_FLOAT_EQ(in.GetAxisRaw("Mouse Y"), -1.0f);
+    in.NewFrame(0.016f);
+    EXPECT_FLOAT_EQ(in.GetAxis("Mouse X"), 0.0f);
+}

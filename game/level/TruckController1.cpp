@@ -1,0 +1,125 @@
+#include "game/level/TruckController1.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/camera/CameraController.h"
+
+namespace game {
+
+using eng::Quaternion;
+using eng::Vector3;
+
+eng::Event TruckController::OnTruckReady;
+
+void TruckController1::Start() {
+    if (!MainCamera_) MainCamera_ = MainCameraTransform();
+    if (eng::Transform* cam = MainCamera_.Get()) {
+        cameraEntryPosition = cam->position();
+        cameratEntryRotatation = cam->rotation();
+    }
+    endPos = transform()->position();
+    endRotation = transform()->rotation();
+    if (EntryWaypoints.size() < 2 || !EntryWaypoints[0] || !EntryWaypoints[1]) {
+        eng::Log::Errorf("Truck '{}' needs at least two entry waypoints; it stays parked", gameObject()->name());
+        Enter = true;
+        DirectionForwardBackward = true;
+        return;
+    }
+    transform()->SetPosition(EntryWaypoints[0]->position());
+    transform()->LookAt(EntryWaypoints[1]->position());
+    Enter = true;
+}
+
+float TruckController1::Step() const { return eng::Time::DeltaTime() * Speed; }
+
+bool TruckController1::ControllerRunning() const {
+    eng::Component* c = cameraController.Get();
+    return c && c->enabled();
+}
+
+void TruckController1::ExitLevel() {
+    CurrentWaypoint = 0;
+    Enter = false;
+    DirectionForwardBackward = false;
+}
+
+void TruckController1::Update() {
+    const float t = Step();
+    eng::Transform* tr = transform();
+    if (testExit) {
+        testExit = false;
+        ExitLevel();
+        return;
+    }
+    if (Enter && DirectionForwardBackward) {
+        tr->SetRotation(Quaternion::Slerp(tr->rotation(), endRotation, t));
+        tr->SetPosition(Vector3::Lerp(tr->position(), endPos, t));
+        return;
+    }
+    if (Enter) {
+        const int last = static_cast<int>(EntryWaypoints.size()) - 1;
+        if (CurrentWaypoint < last && EntryWaypoints[static_cast<size_t>(CurrentWaypoint)] &&
+            Vector3::Distance(tr->position(), EntryWaypoints[static_cast<size_t>(CurrentWaypoint)]->position()) < 5.0f)
+            ++CurrentWaypoint;
+        if (eng::Transform* b = BackUpPoint.Get();
+            b && Vector3::Distance(tr->position(), b->position()) < b->localScale().Magnitude())
+            DirectionForwardBackward = true;
+        eng::Transform* wp = EntryWaypoints[static_cast<size_t>(CurrentWaypoint)].Get();
+        if (!wp) return;
+        tr->LookAt(wp->position());
+        CameraFollow(t);
+        tr->SetPosition(Vector3::Lerp(tr->position(), wp->position(), t));
+        return;
+    }
+    // Departure.
+    if (ControllerRunning()) cameraController->SetEnabled(false);
+    if (ExitWaypoints.empty()) return;
+    const int last = static_cast<int>(ExitWaypoints.size()) - 1;
+    CurrentWaypoint = eng::Mathf::Clamp(CurrentWaypoint, 0, last);
+    if (CurrentWaypoint < last && ExitWaypoints[static_cast<size_t>(CurrentWaypoint)] &&
+        Vector3::Distance(tr->position(), ExitWaypoints[static_cast<size_t>(CurrentWaypoint)]->position()) < 5.0f)
+        ++CurrentWaypoint;
+    eng::Transform* wp = ExitWaypoints[static_cast<size_t>(CurrentWaypoint)].Get();
+    if (!wp) return;
+    // The first leg eases in; every later leg is a straight move at a constant rate.
+    if (CurrentWaypoint == 0)
+        tr->SetPosition(Vector3::Lerp(tr->position(), wp->position(), t));
+    else
+        tr->SetPosition(Vector3::MoveTowards(tr->position(), wp->position(), t * 15.0f));
+    tr->SetRotation(Quaternion::Slerp(tr->rotation(), wp->rotation(), t * 1.5f));
+}
+
+void TruckController1::LateUpdate() {
+    const float t = Step();
+    if (Enter && DirectionForwardBackward)
+        ReturnCamera(t);
+    else
+        CameraFollow(t);
+}
+
+void TruckController1::CameraFollow(float t) {
+    eng::Transform* cam = MainCamera_.Get();
+    if (!cam) return;
+    Vector3 truck = transform()->position();
+    cam->SetPosition(truck + Vector3(-10.0f, cameraEntryPosition.y, 10.0f));
+    Vector3 look = truck - cam->position();
+    if (look.SqrMagnitude() > 1e-12f)
+        cam->SetRotation(Quaternion::Slerp(cam->rotation(), Quaternion::LookRotation(look), t));
+}
+
+void TruckController1::ReturnCamera(float t) {
+    eng::Transform* cam = MainCamera_.Get();
+    if (!cam) return;
+    float gap = Vector3::Distance(cam->position(), cameraEntryPosition);
+    if (gap > 0.25f) {
+        if (!ControllerRunning()) {
+            cam->SetPosition(Vector3::Lerp(cam->position(), cameraEntryPosition, t));
+            cam->SetRotation(Quaternion::Lerp(cam->rotation(), cameratEntryRotatation, t));
+        }
+    } else if (cameraController && !ControllerRunning()) {
+        cameraController->SetEnabled(true);
+    }
+}
+
+}  // namespace game
