@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -153,7 +154,7 @@ TEST(AudioClipTest, TakesWhatIsThereWhenTheDataChunkIsCutShort) {
 }
 
 TEST(AudioClipTest, LoadsFilesByContentAndNamesThemAfterTheFile) {
-    auto dir = std::filesystem::temp_directory_path() / "tumble_audio_clip_test";
+    auto dir = std::filesystem::temp_directory_path() / ("tumble_audio_clip_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     auto wav = dir / "Blip.wav";
     {

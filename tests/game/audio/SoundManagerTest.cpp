@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -62,7 +63,7 @@ struct SoundScene {
     explicit SoundScene(int poolSize = 4, bool expand = true, double frame = 1.0 / 60.0)
         : runtime(std::make_unique<eng::SyntheticClock>(frame)) {
         RegisterAudioSourceCopy();
-        UsePrefsIn(std::filesystem::temp_directory_path() / "tumble_sound_manager_test");
+        UsePrefsIn(prefsDir);
         runtime.AddSystem(&audio);
         eng::Random::InitState(1234);
         SoundManager::Instance.Reset();
@@ -92,6 +93,8 @@ struct SoundScene {
     ~SoundScene() {
         SoundManager::Instance.Reset();
         eng::Audio::SetPaused(false);
+        std::error_code ec;
+        std::filesystem::remove_all(prefsDir, ec);
     }
     AudioSource* MakeCamera() {
         auto* cam = eng::GameObject::Create("Main Camera");
@@ -117,6 +120,8 @@ struct SoundScene {
         return n;
     }
 
+    std::filesystem::path prefsDir =
+        std::filesystem::temp_directory_path() / ("tumble_sound_manager_test_" + std::to_string(::getpid()));
     eng::Runtime runtime;
     eng::AudioSystem audio{eng::AudioBackendKind::Null};
     std::shared_ptr<HeldPrefab> prefab;

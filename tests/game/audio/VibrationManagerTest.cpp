@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -52,7 +53,7 @@ private:
 struct VibrationScene {
     explicit VibrationScene(bool supported = true, int storedSetting = -1)
         : runtime(std::make_unique<eng::SyntheticClock>(1.0 / 16.0)) {
-        auto dir = std::filesystem::temp_directory_path() / "tumble_vibration_test";
+        dir = std::filesystem::temp_directory_path() / ("tumble_vibration_test_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         EXPECT_TRUE(eng::Application::SetPersistentDataPath(dir));
         eng::PlayerPrefs::Reload();
@@ -66,7 +67,11 @@ struct VibrationScene {
         vib->ContinuousIntensity = 1.0f;
         runtime.Frame();
     }
-    ~VibrationScene() { eng::Haptics::SetBackend(nullptr); }
+    ~VibrationScene() {
+        eng::Haptics::SetBackend(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
     int Count(const std::string& what) const {
         int n = 0;
         for (const Call& c : calls) n += c.what == what;
@@ -77,6 +82,7 @@ struct VibrationScene {
             if (it->what == what) return &*it;
         return nullptr;
     }
+    std::filesystem::path dir;
     std::vector<Call> calls;
     eng::Runtime runtime;
     VibrationManager* vib = nullptr;
