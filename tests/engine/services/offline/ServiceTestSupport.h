@@ -1,0 +1,77 @@
+#pragma once
+// Helpers shared by the service tests: a fresh data folder per test and readers of the JSONL
+// service logs.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/core/Application.h"
+
+namespace svctest {
+
+/// A new empty persistent data folder for the life of the object.
+class TempDataDir {
+public:
+    TempDataDir() {
+        static std::atomic<int> counter{0};
+        path_ = std::filesystem::temp_directory_path() /
+                ("tumble-svc-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(path_);
+        std::string error;
+        if (!eng::Application::SetPersistentDataPath(path_, &error)) ADD_FAILURE() << error;
+    }
+    ~TempDataDir() {
+        std::error_code ec;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::vector<std::string> ReadLines(const std::filesystem::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+/// Every line parsed as JSON (a line that does not parse fails the test).
+inline std::vector<nlohmann::ordered_json> ReadJsonLines(const std::filesystem::path& file) {
+    std::vector<nlohmann::ordered_json> out;
+    for (const std::string& line : ReadLines(file)) {
+        auto j = nlohmann::ordered_json::parse(line, nullptr, false);
+        if (j.is_discarded()) {
+            ADD_FAILURE() << "not a JSON line in " << file << ": " << line;
+            continue;
+        }
+        out.push_back(std::move(j));
+    }
+    return out;
+}
+
+/// The same lines without their "time" key, as compact text: easy to compare in order.
+inline std::vector<std::string> EventsWithoutTime(const std::filesystem::path& file) {
+    std::vector<std::string> out;
+    for (auto j : ReadJsonLines(file)) {
+        j.erase("time");
+        out.push_back(j.dump());
+    }
+    return out;
+}
+
+inline void WriteText(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+}  // namespace svctest
