@@ -74,6 +74,10 @@ struct TypeInfo {
     // Record or component: own fields, then the registered base's fields
     std::vector<FieldInfo> fields;
     const TypeInfo* base = nullptr;
+    /// Pointer to this type -> pointer to its registered base (exact under multiple inheritance).
+    std::function<void*(void*)> baseCast;
+    /// Components: Component* -> pointer to this type, the owner the field addresses expect.
+    std::function<void*(Component*)> fromComponent;
     std::function<void*()> createRecord;  ///< records only (new T), for tools
     std::function<void(void*)> destroyRecord;
 
@@ -83,6 +87,7 @@ struct TypeInfo {
     /// For ComponentRef: the component of the referenced type on a GameObject, or nullptr.
     std::function<Object*(GameObject*)> refFromObject;
     std::string refTarget;  ///< component name referenced (may be unregistered: the C++ name)
+    std::type_index refType = typeid(void);  ///< ComponentRef: the C++ component type referenced
 
     // Asset (AssetPtr<A>)
     std::function<std::string(const void*)> assetPath;  ///< "" when none
@@ -90,7 +95,8 @@ struct TypeInfo {
     std::function<bool(void*, const std::string& path)> assetLoad;
     std::type_index assetType = typeid(void);
 
-    /// Every field of a record/component including inherited ones, base first.
+    /// Every field of a record/component including inherited ones, base first. Each field's
+    /// `address` expects a pointer to the type that declared it (see ForEachField).
     std::vector<const FieldInfo*> AllFields() const;
     const FieldInfo* FindField(std::string_view fieldName) const;
 };
@@ -248,6 +254,7 @@ struct TypeTraits<Handle<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> 
             t.cpp = typeid(Handle<C>);
             const ComponentType* ct = ComponentRegistry::Find(typeid(C));
             t.refTarget = ct ? ct->name : typeid(C).name();
+            t.refType = typeid(C);
             t.name = "Ref<" + t.refTarget + ">";
             t.copy = [](void* d, const void* s) { *static_cast<Handle<C>*>(d) = *static_cast<const Handle<C>*>(s); };
             t.refGet = [](const void* v) -> Object* { return static_cast<const Handle<C>*>(v)->Get(); };
@@ -288,7 +295,15 @@ struct TypeTraits<R, std::enable_if_t<detail::kIsPlainRecord<R> && !std::is_same
                                         !std::is_same_v<R, Vector2> && !std::is_same_v<R, Vector3> &&
                                         !std::is_same_v<R, Quaternion> && !std::is_same_v<R, Color> &&
                                         !std::is_same_v<R, LayerMask>>> {
-    static const TypeInfo* Get() { return &TypeSlot(typeid(R)); }
+    static const TypeInfo* Get() {
+        TypeInfo& t = TypeSlot(typeid(R));
+        if (!t.registered && t.kind != FieldKind::Component) {
+            // Not registered (yet): known to be a record, so that a load reports it as such.
+            t.kind = FieldKind::Record;
+            t.cpp = typeid(R);
+        }
+        return &t;
+    }
 };
 
 /// Adds fields to a registered record or component.
@@ -302,6 +317,13 @@ public:
         f.name = std::move(name);
         f.type = TypeOf<F>();
         f.address = [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); };
+        // Registering again (a module set-up run twice) replaces the field instead of doubling it.
+        for (FieldInfo& existing : type_.fields) {
+            if (existing.name == f.name) {
+                existing = std::move(f);
+                return *this;
+            }
+        }
         type_.fields.push_back(std::move(f));
         return *this;
     }
@@ -310,6 +332,7 @@ public:
     Reflect& Base() {
         static_assert(std::is_base_of_v<B, T>);
         type_.base = &TypeSlot(typeid(B));
+        type_.baseCast = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
         return *this;
     }
     TypeInfo& type() { return type_; }
@@ -320,6 +343,14 @@ private:
 
 /// Field-by-field copy of a record or component value through its registration.
 void CopyRecordFields(const TypeInfo& type, void* dst, const void* src);
+
+/// Calls f(field, address of the field) for every registered field of `owner` (a pointer to
+/// `type`), base fields first, adjusting the owner pointer for each registered base.
+void ForEachField(const TypeInfo& type, void* owner, const std::function<void(const FieldInfo&, void*)>& f);
+/// The owner pointer that `type`'s fields expect for this component.
+void* ComponentOwner(const TypeInfo& type, Component& component);
+/// Readable name of a value type for messages ("float", "List<Vector3>", "Ref<Rigidbody>").
+std::string TypeDisplayName(const TypeInfo& type);
 
 template <class R>
 Reflect<R> RegisterRecord(std::string name) {
@@ -362,6 +393,7 @@ Reflect<C> RegisterComponent(std::string name) {
     t.cpp = typeid(C);
     t.registered = true;
     t.copy = nullptr;  // components are copied with CopyComponentFields
+    t.fromComponent = [](Component* c) -> void* { return static_cast<C*>(c); };
     AddTypeName(&t);
     ComponentType& ct = ComponentRegistry::Register<C>(std::move(name));
     ct.copy = [&t](const Component& s, Component& d, const ObjectRemap& remap) { CopyComponentFields(t, s, d, remap); };

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -47,10 +48,25 @@ public:
     /// The file a path resolves to (first root that has it, any registered extension of
     /// `type`), or empty.
     static std::filesystem::path Resolve(std::type_index type, std::string_view path);
-    /// Resource roots in look-up order.
+    /// Resource roots in look-up order: `Application::assetsPath()/resources`, then
+    /// `Application::generatedPath()/resources`, unless replaced with SetRoots.
     static std::vector<std::filesystem::path> Roots();
     /// Forgets every cached asset (tests; a new scene set).
     static void ClearCache();
+
+    /// Replaces the resource roots (tests, tools); an empty list restores the default ones.
+    /// Clears the cache, since cached assets came from the old roots.
+    static void SetRoots(std::vector<std::filesystem::path> roots);
+    /// The normalised form of a resource path ("a//./b" -> "a/b"), or nothing if it is unsafe;
+    /// `reason` then says why. Does not log.
+    static std::optional<std::string> Normalize(std::string_view path, std::string* reason = nullptr);
+    /// Resolve against explicit roots (the validator checks a folder other than the running one).
+    static std::filesystem::path ResolveIn(const std::vector<std::filesystem::path>& roots, std::type_index type,
+                                           std::string_view path);
+    /// File extensions with a registered loader for `type`, in registration order.
+    static std::vector<std::string> Extensions(std::type_index type);
+    /// Number of assets in the cache.
+    static size_t CachedCount();
 };
 
 }  // namespace eng

@@ -1,0 +1,59 @@
+#pragma once
+/// Data assets: plain records stored as resource files ("*.asset.json"), such as the
+/// catalogues. The record type derives from Asset and registers its fields once:
+///
+///     struct LevelsDB : eng::Asset { std::vector<LevelData> Levels; };
+///     eng::RegisterDataAsset<LevelsDB>("LevelsDB").Field("Levels", &LevelsDB::Levels);
+///     auto levels = eng::Resources::Load<LevelsDB>("List of Levels");
+///
+/// The file is {"type": "LevelsDB", "Levels": [ ... ]}: the registered name, then the fields.
+/// References to scene objects are not allowed in it; asset fields are resource paths.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/data/Reflect.h"
+#include "engine/data/Resources.h"
+
+namespace eng {
+
+class DataProblems;
+
+struct DataAssetType {
+    const TypeInfo* type = nullptr;
+    std::function<std::shared_ptr<Asset>()> make;
+    std::function<void*(Asset*)> owner;  ///< the asset -> the record its fields address
+};
+
+/// Reads a data asset file into a new value. Problems with single values go to `problems` and
+/// the rest is read; nullptr if the file fails outright (unreadable, not JSON, another type).
+/// `loadAsset` sets asset fields (default: through Resources).
+std::shared_ptr<Asset> ReadDataAsset(
+    const DataAssetType& type, const std::filesystem::path& file, const std::string& displayName,
+    DataProblems& problems,
+    const std::function<bool(const TypeInfo&, void*, const std::string&, std::string*)>& loadAsset = {});
+/// The Resources loader behind RegisterDataAsset: logs problems, fails only outright.
+std::shared_ptr<Asset> LoadDataAssetFile(const DataAssetType& type, const std::filesystem::path& file,
+                                         std::string* error);
+/// The registered data asset type of this name, or nullptr.
+const DataAssetType* FindDataAssetType(std::string_view name);
+void AddDataAssetType(DataAssetType type);
+
+template <class T>
+Reflect<T> RegisterDataAsset(std::string name) {
+    static_assert(std::is_base_of_v<Asset, T>, "a data asset derives from eng::Asset");
+    Reflect<T> r = RegisterRecord<T>(std::move(name));
+    DataAssetType d;
+    d.type = &r.type();
+    d.make = []() -> std::shared_ptr<Asset> { return std::make_shared<T>(); };
+    d.owner = [](Asset* a) -> void* { return static_cast<T*>(a); };
+    AddDataAssetType(d);
+    Resources::RegisterLoader<T>({".asset.json"}, [d](const std::filesystem::path& file, std::string* error) {
+        return std::dynamic_pointer_cast<T>(LoadDataAssetFile(d, file, error));
+    });
+    return r;
+}
+
+}  // namespace eng

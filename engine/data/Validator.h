@@ -1,0 +1,40 @@
+#pragma once
+/// `tumble validate [DIR]`: checks every authored data file under an assets folder and prints
+/// each problem as `file: JSON path: message`.
+///
+/// What is checked, by place (paths relative to the folder):
+///   build.json                 the build order: names with a scene file, no repeats
+///   layers.json                the tag and layer table (applied before the rest is checked)
+///   scenes/**.json             scenes: JSON syntax, known components and fields, value types,
+///                              references that resolve, tags and layers that exist,
+///                              templates and resource paths that exist
+///   resources/**.prefab.json   templates, as scenes
+///   resources/**.asset.json    data assets (catalogues): a registered type and its fields
+///   any other *.json           JSON syntax, plus the checks registered for its folder
+///                              (AddValidatorCheck, e.g. the localisation tables)
+/// Resource paths resolve under DIR/resources, then Application::generatedPath()/resources.
+/// Components, records and loaders must be registered before the call.
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/data/DataProblem.h"
+
+namespace eng {
+
+/// Checks `assetsDir`, prints every problem to `out`, then one summary line. Returns 1 if
+/// there was any problem, else 0.
+int RunValidate(const std::filesystem::path& assetsDir, std::ostream& out);
+
+/// The problems RunValidate would print, without printing them.
+DataProblems ValidateAssets(const std::filesystem::path& assetsDir);
+
+/// A check of every parsed JSON file under `folder` (relative to the assets folder, e.g.
+/// "localisation"); `file` is the name to put in problems.
+using ValidatorCheck = std::function<void(const std::string& file, const nlohmann::ordered_json& doc, DataProblems& out)>;
+void AddValidatorCheck(std::string folder, ValidatorCheck check);
+
+}  // namespace eng
