@@ -18,9 +18,12 @@ void SmokeProbe::Start() {
         }
     }
     size_t objects = gameObject()->scene() ? gameObject()->scene()->ObjectCount() : 0;
-    Log::Infof("SMOKE {}: started in scene '{}' with {} objects, partner '{}', {} copies of '{}'", label,
-               gameObject()->scene() ? gameObject()->scene()->name() : std::string(), objects,
-               partner ? partner->name() : std::string("none"), made, spawnTemplate ? spawnTemplate->path : std::string("none"));
+    auto sceneName = [](const GameObject* g) { return g && g->scene() ? g->scene()->name() : std::string(); };
+    // The partner's scene shows where a reference points: a template's own objects live in
+    // a scene of their own, so a copy whose reference was not redirected would name it.
+    Log::Infof("SMOKE {}: started in scene '{}' with {} objects, partner '{}' in scene '{}', {} copies of '{}'", label,
+               sceneName(gameObject()), objects, partner ? partner->name() : std::string("none"), sceneName(partner.Get()),
+               made, spawnTemplate ? spawnTemplate->path : std::string("none"));
 }
 
 void SmokeProbe::Update() {

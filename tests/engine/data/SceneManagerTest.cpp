@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -209,6 +210,27 @@ TEST(SceneManagerConfigure, MissingBuildOrderIsAnError) {
     EXPECT_FALSE(SceneManager::Configure(Fixture("no-such-folder")));
     EXPECT_TRUE(capture.ContainsPart("build.json: $: cannot read the build order"));
     EXPECT_TRUE(SceneManager::BuildList().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShippedSmokeScene, LoadsByNameAndRuns) {
+    RegisterTestTypes();
+    Runtime runtime;
+    ASSERT_TRUE(SceneManager::Configure(Application::assetsPath()));
+    Resources::SetRoots({});
+    Log::Capture capture;
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Smoke"));
+    runtime.Frames(120);
+    EXPECT_EQ(capture.Count(LogLevel::Error), 0);
+    EXPECT_TRUE(capture.ContainsPart("SMOKE scene: started in scene 'Smoke'"));
+    EXPECT_TRUE(capture.ContainsPart("partner 'Ground' in scene 'Smoke', 3 copies of 'Samples/Smoke Crate'"));
+    // Each copy's probe names its own lid: the reference was remapped into the copy.
+    EXPECT_EQ(capture.Count("SMOKE crate: started in scene 'Smoke' with 8 objects, partner 'Lid' in scene 'Smoke', 0 copies of 'none'"), 3);
+    EXPECT_TRUE(capture.Contains("SMOKE scene: frame 120"));
+    Resources::ClearCache();
 }
 
 }  // namespace
