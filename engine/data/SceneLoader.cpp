@@ -154,8 +154,13 @@ private:
         if (auto it = j.find("children"); it != j.end()) {
             if (!it->is_array()) {
                 Problem(where + ".children", "expected an array of objects, got " + FieldReader::Describe(*it));
+            } else if (depth_ >= kMaxDepth && !it->empty()) {
+                // A runaway file must not run the loader out of stack.
+                Problem(where + ".children", "objects nested deeper than " + std::to_string(kMaxDepth) + " levels are not loaded");
             } else {
+                ++depth_;
                 for (size_t i = 0; i < it->size(); ++i) BuildObject((*it)[i], g->transform(), Index(where, "children", i));
+                --depth_;
             }
         }
         return g;
@@ -306,8 +311,11 @@ private:
         }
     }
 
+    static constexpr int kMaxDepth = 200;
+
     const SceneFile& file_;
     Scene& scene_;
+    int depth_ = 0;
     const SceneLoadOptions& options_;
     FieldReader reader_;
     std::vector<GameObject*> roots_;

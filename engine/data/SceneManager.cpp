@@ -64,13 +64,15 @@ bool Activate(const SceneFile& file, const std::string& name, int buildIndex) {
 }
 
 /// Resource paths of every template the file instantiates, to load ahead of activation.
-void CollectTemplates(const Json& j, std::vector<std::string>& out) {
+void CollectTemplates(const Json& j, std::vector<std::string>& out, int depth = 0) {
+    if (depth > 400) return;  // the build reports over-deep nesting; this is only a warm-up
     if (j.is_object()) {
         if (auto t = j.find("template"); t != j.end() && t->is_string()) out.push_back(t->get<std::string>());
         for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() == "objects" || it.key() == "children" || it.key() == "root") CollectTemplates(it.value(), out);
+            if (it.key() == "objects" || it.key() == "children" || it.key() == "root")
+                CollectTemplates(it.value(), out, depth + 1);
     } else if (j.is_array()) {
-        for (const Json& e : j) CollectTemplates(e, out);
+        for (const Json& e : j) CollectTemplates(e, out, depth + 1);
     }
 }
 

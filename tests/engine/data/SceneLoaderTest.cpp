@@ -213,6 +213,17 @@ TEST_F(SceneLoaderTest, MissingTemplateAndAssetAreProblemsNotFailures) {
                             HasSubstr("$.objects[1].components[0].spawn: field 'spawn' of Probe: refused resource path '../outside'")));
 }
 
+TEST_F(SceneLoaderTest, RunawayNestingIsCutOffWithAProblem) {
+    std::string text = "{\"objects\": [";
+    for (int i = 0; i < 5000; ++i) text += "{\"name\": \"n\", \"children\": [";
+    for (int i = 0; i < 5000; ++i) text += "]}";
+    text += "]}";
+    auto roots = Load(text);
+    ASSERT_EQ(roots.size(), 1u);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_THAT(problems.all()[0].message, HasSubstr("nested deeper than 200 levels"));
+}
+
 struct BrokenCase {
     const char* name;
     const char* text;
