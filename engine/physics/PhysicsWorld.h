@@ -1,0 +1,86 @@
+#pragma once
+/// The physics world of one Runtime: an EngineSystem whose FixedStep advances the simulation
+/// by one fixed step, right after every FixedUpdate, and then delivers joint breaks, contact
+/// and trigger callbacks.
+///
+/// Ownership: the world owns the simulation state of every Rigidbody, Collider and Joint of
+/// its runtime; the components own their authored fields. Create one explicitly
+/// (`PhysicsWorld world(runtime);`, it must not outlive the runtime) or let Ensure() create one
+/// that lives as long as the runtime; bodies, colliders and joints call Ensure when enabled.
+///
+/// One step:
+///   1. new and changed bodies, colliders and joints are (re)built; Transforms moved by game
+///      code teleport their bodies and static colliders; drive targets and ramps are updated
+///   2. the solver advances one step (no sub-steps)
+///   3. body poses are written back to their Transforms (parents before children)
+///   4. broken joints are removed; contact and trigger pairs are compared with the last step
+///   5. callbacks: OnJointBreak, OnCollisionEnter/Stay/Exit, OnTriggerEnter/Stay/Exit, to every
+///      component of the collider's object and of its body's object (enabled or not, as long as
+///      they are not destroyed). Stay is not sent while both sides are asleep or static.
+/// The same scene and inputs give bit-identical results on the same build.
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Runtime.h"
+#include "engine/math/Vector3.h"
+
+namespace eng {
+
+namespace detail {
+class WorldImpl;
+}
+
+struct PhysicsSettings {
+    Vector3 gravity = Vector3(0.0f, -9.81f, 0.0f);  ///< m/s²
+    int solverIterations = 50;        ///< a drive-held figure jitters below about 50
+    float sleepLinearVelocity = 0.1f;   ///< m/s; below this (and the angular one) for 2 s a body sleeps
+    float sleepAngularVelocity = 0.1f;  ///< rad/s
+    float contactOffset = 0.01f;      ///< m; closer than this counts as touching
+    bool queriesHitTriggers = true;   ///< casts report triggers by default
+    float jointErp = 0.6f;            ///< share of a locked or limit error corrected per step, 0..1
+    /// A drive row whose relative softness (CFM) would exceed this is applied as an explicit
+    /// torque instead; the solver diverges as it approaches 1.
+    float explicitDriveCfm = 0.8f;
+};
+
+class PhysicsWorld final : public EngineSystem {
+public:
+    /// Creates the world and adds it to `runtime`'s systems.
+    explicit PhysicsWorld(Runtime& runtime, const PhysicsSettings& settings = {});
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// The world of the current runtime, or nullptr.
+    static PhysicsWorld* Current();
+    /// The world of `runtime`, created (and owned for the runtime's life) when it has none.
+    static PhysicsWorld& Ensure(Runtime& runtime);
+
+    void FixedStep(float dt) override;
+
+    const PhysicsSettings& settings() const;
+    Vector3 gravity() const;
+    void SetGravity(Vector3 g);
+    bool queriesHitTriggers() const;
+    void SetQueriesHitTriggers(bool hit);
+    void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
+    bool GetIgnoreLayerCollision(int layer1, int layer2) const;
+
+    /// Physics steps taken.
+    int64_t stepCount() const;
+    /// Bodies, colliders and joints in the simulation (for tests and tools).
+    int bodyCount() const;
+    int colliderCount() const;
+    int jointCount() const;
+
+    Runtime& runtime() { return runtime_; }
+    detail::WorldImpl& impl() { return *impl_; }
+
+private:
+    friend class detail::WorldImpl;
+    Runtime& runtime_;
+    std::unique_ptr<detail::WorldImpl> impl_;
+    bool ownedByRegistry_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,161 @@
+// Ray, segment and sphere queries.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/internal/BulletConvert.h"
+#include "engine/physics/internal/WorldImpl.h"
+
+namespace eng::detail {
+namespace {
+
+ColliderState* ColliderAt(const ProxyRecord* r, int index) {
+    if (!r) return nullptr;
+    if (r->collider) return r->collider;
+    const BodyState* b = r->body;
+    if (!b || b->solids.empty()) return nullptr;
+    if (b->compound && index >= 0 && static_cast<size_t>(index) < b->solids.size())
+        return b->solids[static_cast<size_t>(index)];
+    return b->solids[0];
+}
+
+bool Accept(const ColliderState* c, uint32_t mask, bool hitTriggers) {
+    return c && (mask & (1u << static_cast<uint32_t>(c->layer & 31))) && (hitTriggers || !c->isTrigger);
+}
+
+struct Hit {
+    btScalar fraction;
+    btVector3 normal;
+    ColliderState* collider;
+};
+
+// Collects hits per collider (a compound body reports the child that was hit).
+struct RayCollector final : btCollisionWorld::RayResultCallback {
+    uint32_t mask = 0;
+    bool hitTriggers = true;
+    bool all = false;
+    std::vector<Hit> hits;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const ProxyRecord* r = RecordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!r || !(r->layers & mask)) return false;
+        return hitTriggers || !r->trigger;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& ray, bool normalInWorldSpace) override {
+        int index = ray.m_localShapeInfo ? ray.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderState* c = ColliderAt(RecordOf(ray.m_collisionObject), index);
+        if (!Accept(c, mask, hitTriggers)) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? ray.m_hitNormalLocal
+                                         : ray.m_collisionObject->getWorldTransform().getBasis() * ray.m_hitNormalLocal;
+        hits.push_back({ray.m_hitFraction, n.normalized(), c});
+        m_collisionObject = ray.m_collisionObject;
+        if (!all) m_closestHitFraction = ray.m_hitFraction;
+        return m_closestHitFraction;
+    }
+};
+
+bool HitTriggers(QueryTriggerInteraction q, bool global) {
+    return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && global);
+}
+
+RaycastHit MakeHit(Vector3 from, Vector3 to, const Hit& h) {
+    RaycastHit out;
+    out.point = Vector3::LerpUnclamped(from, to, h.fraction);
+    out.normal = FromBt(h.normal);
+    out.distance = Vector3::Distance(from, to) * h.fraction;
+    out.collider = h.collider->component;
+    return out;
+}
+
+struct OverlapAll final : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* other = nullptr;
+    std::vector<int>* indices = nullptr;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper*, int, int index1) override {
+        if (cp.getDistance() > 0) return 0;
+        int index = w0->getCollisionObject() == other ? index0 : index1;
+        if (std::find(indices->begin(), indices->end(), index) == indices->end()) indices->push_back(index);
+        return 0;
+    }
+};
+
+struct AabbAll final : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*>* out = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+}  // namespace
+
+bool WorldImpl::Raycast(Vector3 from, Vector3 to, RaycastHit* hit, uint32_t mask, QueryTriggerInteraction q) {
+    Flush();
+    if ((to - from).SqrMagnitude() <= 0) return false;
+    RayCollector cb;
+    cb.mask = mask;
+    cb.hitTriggers = HitTriggers(q, settings.queriesHitTriggers);
+    world_->rayTest(ToBt(from), ToBt(to), cb);
+    if (cb.hits.empty()) return false;
+    auto best = std::min_element(cb.hits.begin(), cb.hits.end(),
+                                 [](const Hit& x, const Hit& y) { return x.fraction < y.fraction; });
+    if (hit) *hit = MakeHit(from, to, *best);
+    return true;
+}
+
+std::vector<RaycastHit> WorldImpl::RaycastAll(Vector3 from, Vector3 to, uint32_t mask, QueryTriggerInteraction q) {
+    Flush();
+    std::vector<RaycastHit> out;
+    if ((to - from).SqrMagnitude() <= 0) return out;
+    RayCollector cb;
+    cb.mask = mask;
+    cb.all = true;
+    cb.hitTriggers = HitTriggers(q, settings.queriesHitTriggers);
+    world_->rayTest(ToBt(from), ToBt(to), cb);
+    std::stable_sort(cb.hits.begin(), cb.hits.end(), [](const Hit& x, const Hit& y) {
+        return x.fraction != y.fraction ? x.fraction < y.fraction : x.collider->seq < y.collider->seq;
+    });
+    for (const Hit& h : cb.hits) out.push_back(MakeHit(from, to, h));
+    return out;
+}
+
+std::vector<Collider*> WorldImpl::OverlapSphere(Vector3 center, float radius, uint32_t mask, QueryTriggerInteraction q) {
+    Flush();
+    std::vector<Collider*> out;
+    if (radius < 0) return out;
+    const bool hitTriggers = HitTriggers(q, settings.queriesHitTriggers);
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    btTransform pose;
+    pose.setIdentity();
+    pose.setOrigin(ToBt(center));
+    probe.setWorldTransform(pose);
+    btVector3 mn, mx;
+    sphere.getAabb(pose, mn, mx);
+    std::vector<const btCollisionObject*> candidates;
+    AabbAll aabb;
+    aabb.out = &candidates;
+    broadphase_->aabbTest(mn, mx, aabb);
+    std::vector<ColliderState*> found;
+    std::vector<int> indices;
+    for (const btCollisionObject* o : candidates) {
+        const ProxyRecord* r = RecordOf(o);
+        if (!r || !(r->layers & mask)) continue;
+        indices.clear();
+        OverlapAll cb;
+        cb.other = o;
+        cb.indices = &indices;
+        world_->contactPairTest(&probe, const_cast<btCollisionObject*>(o), cb);
+        for (int index : indices) {
+            ColliderState* c = ColliderAt(r, index);
+            if (Accept(c, mask, hitTriggers)) found.push_back(c);
+        }
+    }
+    std::sort(found.begin(), found.end(), [](auto* x, auto* y) { return x->seq < y->seq; });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    for (ColliderState* c : found) out.push_back(c->component);
+    return out;
+}
+
+}  // namespace eng::detail

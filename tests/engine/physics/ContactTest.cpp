@@ -1,0 +1,185 @@
+#include "tests/engine/physics/PhysicsFixture.h"
+
+using namespace eng;
+using physics_test::kStep;
+using physics_test::PhysicsFixture;
+using physics_test::Recorder;
+
+namespace {
+
+class ContactTest : public PhysicsFixture {};
+
+TEST_F(ContactTest, EnterStayExitOnceEachWithContactsOnBothSides) {
+    auto* ground = Ground();
+    auto* groundLog = ground->AddComponent<Recorder>();
+    auto* box = Box("box", {0, 1.0f, 0}, {1, 1, 1});
+    auto* boxLog = box->AddComponent<Recorder>();
+    Steps(60);
+    EXPECT_EQ(boxLog->Count("CollisionEnter"), 1);
+    EXPECT_EQ(groundLog->Count("CollisionEnter"), 1);
+    EXPECT_GT(boxLog->Count("CollisionStay"), 10);
+    const auto* enter = boxLog->First("CollisionEnter");
+    EXPECT_EQ(enter->other, "Ground");
+    EXPECT_GT(enter->contacts, 0);
+    EXPECT_NEAR(enter->normal.y, 1.0f, 1e-3f);  // from the ground into the box
+    EXPECT_NEAR(groundLog->First("CollisionEnter")->normal.y, -1.0f, 1e-3f);
+    // Lift it away.
+    Body(box)->isKinematic = true;
+    box->transform()->SetPosition({0, 5, 0});
+    Steps(2);
+    EXPECT_EQ(boxLog->Count("CollisionExit"), 1);
+    EXPECT_EQ(groundLog->Count("CollisionExit"), 1);
+    Steps(5);
+    EXPECT_EQ(boxLog->Count("CollisionExit"), 1);
+}
+
+struct ImpactCase {
+    const char* name;
+    bool otherDynamic;
+    CollisionDetectionMode mode;
+};
+
+class ImpactSpeedTest : public PhysicsFixture, public ::testing::WithParamInterface<ImpactCase> {};
+
+TEST_P(ImpactSpeedTest, TwentyMetresPerSecondIsReportedAsTwenty) {
+    world.SetGravity(Vector3::Zero());
+    const ImpactCase& c = GetParam();
+    GameObject* target = c.otherDynamic ? Ball("target", {0, 0, 0}, 0.25f, 1.0f) : Box("target", {0, -0.5f, 0}, {4, 1, 4}, 0, false);
+    auto* ball = Ball("ball", {0, 3, 0}, 0.25f, 1.0f);
+    Body(ball)->collisionDetectionMode = c.mode;
+    auto* ballLog = ball->AddComponent<Recorder>();
+    auto* targetLog = target->AddComponent<Recorder>();
+    Steps(1);
+    if (c.otherDynamic) {
+        Body(ball)->SetVelocity({0, -10, 0});
+        Body(target)->SetVelocity({0, 10, 0});
+    } else {
+        Body(ball)->SetVelocity({0, -20, 0});
+    }
+    Steps(30);
+    ASSERT_EQ(ballLog->Count("CollisionEnter"), 1);
+    EXPECT_NEAR(ballLog->First("CollisionEnter")->speed, 20.0f, 0.5f);
+    ASSERT_EQ(targetLog->Count("CollisionEnter"), 1);
+    EXPECT_NEAR(targetLog->First("CollisionEnter")->speed, 20.0f, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImpactSpeedTest,
+                         ::testing::Values(ImpactCase{"OnStaticSwept", false, CollisionDetectionMode::Continuous},
+                                           ImpactCase{"OnStaticDiscrete", false, CollisionDetectionMode::Discrete},
+                                           ImpactCase{"HeadOnSwept", true, CollisionDetectionMode::Continuous},
+                                           ImpactCase{"HeadOnDiscrete", true, CollisionDetectionMode::Discrete}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST_F(ContactTest, CallbacksReachTheCollidersObjectAndTheBodysObject) {
+    Ground();
+    auto* body = GameObject::Create("body");
+    body->transform()->SetPosition({0, 1, 0});
+    auto* bodyLog = body->AddComponent<Recorder>();
+    body->AddComponent<Rigidbody>();
+    auto* foot = GameObject::Create("foot");
+    foot->transform()->SetParent(body->transform());
+    foot->transform()->SetLocalPosition({0, -0.5f, 0});
+    foot->AddComponent<SphereCollider>()->radius = 0.2f;
+    auto* footLog = foot->AddComponent<Recorder>();
+    Steps(40);
+    EXPECT_EQ(bodyLog->Count("CollisionEnter"), 1);
+    EXPECT_EQ(footLog->Count("CollisionEnter"), 1);
+}
+
+TEST_F(ContactTest, TriggerEnterAndExitWithinOneStepOfTheCrossingAndOnceEach) {
+    world.SetGravity(Vector3::Zero());
+    auto* zone = Box("zone", {1.5f, 0, 0}, {1, 1, 1}, 0, false);  // x 1..2
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* zoneLog = zone->AddComponent<Recorder>();
+    auto* ball = Ball("ball", {0, 0, 0}, 0.1f);
+    auto* ballLog = ball->AddComponent<Recorder>();
+    Steps(1);
+    const int64_t start = StepCount();
+    Body(ball)->SetVelocity({1, 0, 0});
+    Steps(150);
+    ASSERT_EQ(ballLog->Count("TriggerEnter"), 1);
+    ASSERT_EQ(ballLog->Count("TriggerExit"), 1);
+    EXPECT_EQ(zoneLog->Count("TriggerEnter"), 1);
+    EXPECT_EQ(zoneLog->Count("TriggerExit"), 1);
+    // The ball's edge reaches x = 1 at 0.9 s and leaves x = 2 at 2.1 s.
+    const float enterAt = static_cast<float>(ballLog->First("TriggerEnter")->step - start) * kStep;
+    const float exitAt = static_cast<float>(ballLog->First("TriggerExit")->step - start) * kStep;
+    EXPECT_NEAR(enterAt, 0.9f, kStep + 1e-4f);
+    EXPECT_NEAR(exitAt, 2.1f, kStep + 1e-4f);
+    EXPECT_EQ(ballLog->First("TriggerEnter")->other, "zone");
+    EXPECT_NEAR(ballLog->Count("TriggerStay"), (2.1f - 0.9f) / kStep, 2);
+    // A trigger does not collide: the ball kept its speed.
+    EXPECT_NEAR(Body(ball)->velocity().x, 1.0f, 1e-5f);
+    EXPECT_EQ(ballLog->Count("CollisionEnter"), 0);
+}
+
+TEST_F(ContactTest, TriggersNeedABodyAndRespectTheLayerMatrix) {
+    auto* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, 0, false);
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* zoneLog = zone->AddComponent<Recorder>();
+    Box("static", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, 0, false);  // static inside: no event
+    auto* player = Ball("player", {0, 0, 0.5f}, 0.2f);
+    player->SetLayer(LayerMask::NameToLayer("Player_1"));
+    Body(player)->useGravity = false;
+    Physics::IgnoreLayerCollision(0, LayerMask::NameToLayer("Player_1"));
+    Steps(3);
+    EXPECT_EQ(zoneLog->Count("TriggerEnter"), 0);
+    Physics::IgnoreLayerCollision(0, LayerMask::NameToLayer("Player_1"), false);
+    Steps(3);
+    ASSERT_EQ(zoneLog->Count("TriggerEnter"), 1);
+    EXPECT_EQ(zoneLog->First("TriggerEnter")->other, "player");
+}
+
+TEST_F(ContactTest, DisablingAColliderInsideATriggerReportsItsExit) {
+    world.SetGravity(Vector3::Zero());
+    auto* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, 0, false);
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* zoneLog = zone->AddComponent<Recorder>();
+    auto* prop = Ball("prop", {0, 0, 0}, 0.2f);
+    Steps(3);
+    ASSERT_EQ(zoneLog->Count("TriggerEnter"), 1);
+    prop->GetComponent<SphereCollider>()->SetEnabled(false);
+    Steps(1);
+    EXPECT_EQ(zoneLog->Count("TriggerExit"), 1);
+    Steps(3);
+    EXPECT_EQ(zoneLog->Count("TriggerExit"), 1);
+}
+
+TEST_F(ContactTest, NoStayWhileBothSidesSleep) {
+    Ground();
+    auto* box = Box("box", {0, 0.5f, 0}, {1, 1, 1});
+    auto* log = box->AddComponent<Recorder>();
+    Steps(200);
+    ASSERT_TRUE(Body(box)->IsSleeping());
+    const int stays = log->Count("CollisionStay");
+    Steps(20);
+    EXPECT_EQ(log->Count("CollisionStay"), stays);
+    EXPECT_EQ(log->Count("CollisionExit"), 0);
+}
+
+TEST_F(ContactTest, CallbacksMayDestroyAndAddComponentsSafely) {
+    // A grab on contact adds a joint to its own object while its components are being called.
+    class Grabber : public Component {
+    public:
+        int grabs = 0;
+        void OnCollisionEnter(const Collision& c) override {
+            if (c.rigidbody && !GetComponent<FixedJoint>()) {
+                gameObject()->AddComponent<FixedJoint>()->connectedBody = c.rigidbody;
+                ++grabs;
+            }
+        }
+    };
+    Ground();
+    auto* hand = Ball("hand", {0, 0.3f, 0}, 0.2f);
+    Body(hand)->isKinematic = true;
+    auto* grabber = hand->AddComponent<Grabber>();
+    auto* prop = Box("prop", {0, 1.5f, 0}, {0.5f, 0.5f, 0.5f});
+    Steps(40);
+    EXPECT_EQ(grabber->grabs, 1);
+    EXPECT_EQ(world.jointCount(), 1);
+    Body(hand)->MovePosition({0, 3, 0});
+    Steps(30);
+    EXPECT_GT(prop->transform()->position().y, 2.5f);  // carried by the weld
+}
+
+}  // namespace
