@@ -118,6 +118,10 @@ void LocalAdNetwork::InitializeSdk(const std::string& adUnitId) {
         if (unit.empty() && !registrationOrder_.empty()) unit = registrationOrder_.front();
         Log::Info("LocalAdNetwork: SDK initialised");
         OnSdkInitializedEvent.Raise(unit);
+        // Requests made while initialising are served now, in the order they were made.
+        std::vector<std::function<void()>> waiting = std::move(waitingForInit_);
+        waitingForInit_.clear();
+        for (auto& request : waiting) request();
     });
 }
 
@@ -178,8 +182,10 @@ void LocalAdNetwork::RequestFullScreen(const std::string& id, AdFormat format) {
     Unit* u = FindUnit(id, format, "request");
     if (!u) return failLater("ADUNIT_NOT_FOUND");
     if (!initialized_) {
-        Log::Errorf("LocalAdNetwork: {} requested before the SDK was initialised", FormatWord(format));
-        return failLater("SDK_NOT_INITIALIZED");
+        // A banner or an ad asked for during start-up waits for the initialisation instead of
+        // failing: the first level scene may well ask before the SDK is ready.
+        waitingForInit_.push_back([this, id, format] { RequestFullScreen(id, format); });
+        return;
     }
     // One load at a time per unit; a loaded or showing ad is kept, as a mediation SDK does.
     if (u->state != UnitState::Idle) return;
@@ -373,8 +379,7 @@ void LocalAdNetwork::RequestBanner(const std::string& adUnitId, BannerPosition p
         return;
     }
     if (!initialized_) {
-        Log::Error("LocalAdNetwork: banner requested before the SDK was initialised");
-        Schedule(0.0, [this, adUnitId] { OnAdFailedEvent.Raise(adUnitId, "SDK_NOT_INITIALIZED"); });
+        waitingForInit_.push_back([=, this] { RequestBanner(adUnitId, position, maxWidth, maxHeight, "", ""); });
         return;
     }
     auto [it, created] = banners_.try_emplace(adUnitId);

@@ -155,6 +155,7 @@ private:
     std::vector<std::string> registrationOrder_;
     std::map<std::string, BannerSlot> banners_;
     std::vector<Pending> pending_;
+    std::vector<std::function<void()>> waitingForInit_;  ///< requests made before initialisation
     uint64_t nextSequence_ = 1;
     uint64_t nextLoad_ = 1;
     bool initialized_ = false;

@@ -141,19 +141,24 @@ TEST_F(AdNetworkTest, RefusesInvalidUnitIdsWithAnErrorLineAndFailsTheirRequests)
                                                 "r.failed:" + kInter + ":ADUNIT_NOT_FOUND"}));
 }
 
-TEST_F(AdNetworkTest, InitialisesOnceAfterTheDelayWithTheFirstRegisteredUnit) {
+TEST_F(AdNetworkTest, InitialisesOnceAfterTheDelayAndThenServesEarlierRequests) {
     auto s = QuickSettings();
     s.initializeSeconds = 0.5f;
     Build(s);
     Register();
-    net->RequestInterstitialAd(kInter);  // too early: refused by the SDK
+    net->RequestInterstitialAd(kInter);  // before the SDK is ready: waits for it
+    net->RequestBanner(kBanner, BannerPosition::BottomCenter, 720, 50);
     runtime.RunFor(0.45);
     EXPECT_FALSE(net->IsSdkInitialized());
     runtime.RunFor(0.1);
     EXPECT_TRUE(net->IsSdkInitialized());
     net->InitializeSdk();  // a second initialisation does nothing
-    runtime.RunFor(1.0);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"i.failed:" + kInter + ":SDK_NOT_INITIALIZED", "init:" + kInter}));
+    runtime.RunFor(0.9);
+    EXPECT_FALSE(net->IsInterstitialReady(kInter));  // the load starts at the initialisation
+    runtime.RunFor(0.15);
+    EXPECT_TRUE(net->IsInterstitialReady(kInter));
+    EXPECT_TRUE(net->Banner().isVisible);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"init:" + kInter, "i.loaded:" + kInter, "b.loaded:" + kBanner}));
 }
 
 TEST_F(AdNetworkTest, InterstitialLoadsAfterTheDelayAndShowsWithCountdownAndCloseButton) {

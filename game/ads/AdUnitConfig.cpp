@@ -1,0 +1,111 @@
+#include "game/ads/AdUnitConfig.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/services/AdMediationSdk.h"
+
+namespace game {
+
+namespace {
+
+struct FormatKey {
+    const char* key;
+    std::vector<std::string> AdUnitLists::*list;
+};
+constexpr FormatKey kFormats[] = {
+    {"interstitial", &AdUnitLists::interstitial},
+    {"rewardedVideo", &AdUnitLists::rewardedVideo},
+    {"banner", &AdUnitLists::banner},
+};
+
+struct GroupKey {
+    const char* key;
+    AdUnitLists AdUnitConfig::*lists;
+};
+constexpr GroupKey kGroups[] = {
+    {"builtIn", &AdUnitConfig::builtIn},
+    {"test", &AdUnitConfig::test},
+    {"android", &AdUnitConfig::android},
+    {"ios", &AdUnitConfig::ios},
+};
+
+template <class Table>
+bool Known(const Table& table, const std::string& key) {
+    for (const auto& entry : table)
+        if (key == entry.key) return true;
+    return false;
+}
+
+}  // namespace
+
+std::filesystem::path AdUnitConfig::DefaultPath() { return eng::Application::assetsPath() / "config" / "ad_units.json"; }
+
+const AdUnitConfig& AdUnitConfig::Shipped() {
+    static const AdUnitConfig config = Load(DefaultPath());
+    return config;
+}
+
+AdUnitConfig AdUnitConfig::Load(const std::filesystem::path& path) {
+    const std::string file = path.string();
+    auto fail = [&](const std::string& why) {
+        eng::Log::Errorf("{}: {}; no ad units are configured", file, why);
+        return AdUnitConfig{};
+    };
+    std::string text, error;
+    if (!eng::ReadWholeFile(path, text, &error)) return fail(error);
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded()) return fail("not valid JSON");
+    if (!doc.is_object()) return fail("expected an object with the groups builtIn, test, android, ios");
+
+    // The whole shape is checked before anything is taken, so a broken file is never half used.
+    for (const auto& [groupKey, group] : doc.items()) {
+        if (!Known(kGroups, groupKey)) return fail("unknown group \"" + groupKey + "\"");
+        if (!group.is_object()) return fail("\"" + groupKey + "\" must be an object of formats");
+        for (const auto& [formatKey, list] : group.items()) {
+            const std::string where = "\"" + groupKey + "\"." + formatKey;
+            if (!Known(kFormats, formatKey)) return fail("unknown format " + where);
+            if (!list.is_array()) return fail(where + " must be a list of ad unit identifiers");
+            for (const auto& id : list)
+                if (!id.is_string()) return fail(where + " must hold only strings");
+        }
+    }
+
+    AdUnitConfig config;
+    for (const GroupKey& g : kGroups) {
+        if (!doc.contains(g.key)) continue;
+        for (const FormatKey& f : kFormats) {
+            if (!doc[g.key].contains(f.key)) continue;
+            auto& out = config.*(g.lists).*(f.list);
+            for (const auto& idJson : doc[g.key][f.key]) {
+                std::string id = idJson.get<std::string>();
+                if (!eng::IsValidAdUnitId(id)) {
+                    eng::Log::Errorf("{}: refused ad unit \"{}\" in {}.{}: an ad unit identifier is 32 lowercase "
+                                     "hexadecimal characters",
+                                     file, id, g.key, f.key);
+                    continue;
+                }
+                out.push_back(std::move(id));
+            }
+        }
+    }
+    return config;
+}
+
+AdUnitLists SelectAdUnits(const AdUnitLists& builtIn, const AdUnitLists& android, const AdUnitLists& test,
+                          bool testMode, bool developmentBuild) {
+    AdUnitLists inUse = builtIn;
+    for (const FormatKey& f : kFormats)
+        if (!(android.*(f.list)).empty()) inUse.*(f.list) = android.*(f.list);
+    // Test units never reach a release build, whatever the scene says.
+    if (developmentBuild && testMode) {
+        for (const FormatKey& f : kFormats) {
+            const auto& testList = test.*(f.list);
+            inUse.*(f.list) = testList.empty() ? std::vector<std::string>{} : std::vector<std::string>{testList.front()};
+        }
+    }
+    return inUse;
+}
+
+}  // namespace game
