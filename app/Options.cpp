@@ -16,6 +16,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--max-seconds", out.maxSeconds, "stop after S seconds of game time")->check(CLI::PositiveNumber);
     cli.add_option("--seed", out.seed, "seed of every random choice");
     cli.add_option("--log-file", out.logFile, "write every log line, with its game time, to FILE");
+    cli.add_option("--scene", out.scene, "start in the scene NAME instead of the first of the build order");
+    CLI::App* validate = cli.add_subcommand("validate", "check the authored data and report every problem (exit 1 if any)");
+    validate->add_option("DIR", out.validateDir, "assets folder to check (default: the shipped assets)");
     cli.add_flag("--stats", out.stats, "at exit, print frames, game and wall seconds, real-time factor, peak memory");
     try {
         cli.parse(argc, argv);
@@ -26,6 +29,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         std::cerr << "tumble: " << e.what() << "\n\n" << cli.help();
         return 2;
     }
+    out.validate = validate->parsed();
     return std::nullopt;
 }
 

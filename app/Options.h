@@ -14,6 +14,9 @@ struct Options {
     std::optional<unsigned> seed;
     std::string logFile;
     bool stats = false;
+    std::string scene;            ///< start in this scene instead of the first of the build order
+    bool validate = false;        ///< `tumble validate [DIR]`
+    std::string validateDir;      ///< "" = the shipped assets
 };
 
 /// Parses argv; on bad input prints the usage and returns the exit code to use (2), on

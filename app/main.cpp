@@ -4,12 +4,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 
+#include "app/Modules.h"
 #include "app/Options.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Runtime.h"
+#include "engine/data/SceneManager.h"
+#include "engine/data/Validator.h"
 #include "engine/math/Random.h"
 
 namespace {
@@ -40,9 +44,17 @@ int Run(const app::Options& opt) {
     }
     eng::Application::SetHeadless(headless);
 
+    app::RegisterAllTypes();
     eng::Runtime runtime(std::make_unique<eng::SyntheticClock>(opt.frameDt));
+    app::Systems systems(runtime, headless);
+    std::string first = opt.scene;
+    if (first.empty() && !eng::SceneManager::BuildList().empty()) first = eng::SceneManager::BuildList().front();
+    if (!first.empty() && !eng::SceneManager::LoadSceneNow(first)) {
+        eng::Log::Errorf("Cannot start: the scene \"{}\" could not be loaded", first);
+        return 1;
+    }
     if (!opt.frames && !opt.maxSeconds)
-        eng::Log::Info("Headless run on an empty scene: give --frames N or --max-seconds S to stop");
+        eng::Log::Info("Headless run: give --frames N or --max-seconds S to stop");
 
     auto wallStart = std::chrono::steady_clock::now();
     long frames = 0;
@@ -55,6 +67,7 @@ int Run(const app::Options& opt) {
         ++frames;
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    runtime.UnloadAll();
     if (opt.stats) {
         double game = runtime.time().time;
         std::printf("frames: %ld\ngame seconds: %.3f\nwall seconds: %.3f\nreal-time factor: %.1f\npeak memory MB: %.1f\n",
@@ -68,5 +81,10 @@ int Run(const app::Options& opt) {
 int main(int argc, char** argv) {
     app::Options opt;
     if (auto code = app::ParseOptions(argc, argv, opt)) return *code;
+    if (opt.validate) {
+        app::RegisterAllTypes();
+        std::filesystem::path dir = opt.validateDir.empty() ? eng::Application::assetsPath() : std::filesystem::path(opt.validateDir);
+        return eng::RunValidate(dir, std::cout);
+    }
     return Run(opt);
 }

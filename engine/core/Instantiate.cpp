@@ -15,9 +15,12 @@ struct CopyJob {
     const ComponentType* type;
 };
 
-GameObject* CopyTree(const GameObject* src, Scene* scene, std::map<const Object*, Object*>& map,
+GameObject* CopyTree(const GameObject* src, Scene* scene, Transform* parent, std::map<const Object*, Object*>& map,
                      std::vector<CopyJob>& jobs) {
     GameObject* dst = GameObject::Create(src->name(), scene);
+    // Parent first: the copy's place in the hierarchy (and so its active state) is final
+    // before any component is attached.
+    if (parent) dst->transform()->SetParent(parent, false);
     dst->SetTag(src->tag());
     dst->SetLayer(src->layer());
     dst->SetActive(src->activeSelf());
@@ -41,10 +44,7 @@ GameObject* CopyTree(const GameObject* src, Scene* scene, std::map<const Object*
         map[c.get()] = raw;
         jobs.push_back({c.get(), raw, type});
     }
-    for (Transform* child : st->children()) {
-        GameObject* cc = CopyTree(child->gameObject(), scene, map, jobs);
-        cc->transform()->SetParent(dt, false);
-    }
+    for (Transform* child : st->children()) CopyTree(child->gameObject(), scene, dt, map, jobs);
     return dst;
 }
 }  // namespace
@@ -59,7 +59,7 @@ GameObject* Instantiate(const GameObject* original, Transform* parent, bool worl
         std::map<const Object*, Object*> map;
         std::vector<CopyJob> jobs;
         Scene* scene = parent ? parent->gameObject()->scene() : &rt->ActiveScene();
-        root = CopyTree(original, scene, map, jobs);
+        root = CopyTree(original, scene, nullptr, map, jobs);
         root->SetName(original->name() + "(Clone)");
         ObjectRemap remap = [&map](Object* o) -> Object* {
             auto it = map.find(o);

@@ -192,6 +192,12 @@ void Runtime::ReplaceActiveScene(std::unique_ptr<Scene> next) {
     ProcessDestroyQueue();
 }
 
+void Runtime::UnloadAll() {
+    active_->Clear();
+    persistent_->Clear();
+    ProcessDestroyQueue();
+}
+
 void Runtime::SendApplicationPause(bool paused) {
     MergeIncoming();
     const size_t n = components_.size();

@@ -64,6 +64,9 @@ public:
     Scene& PersistentScene() { return *persistent_; }
     /// Replaces the active scene now; the old one is destroyed (its objects get OnDisable/OnDestroy).
     void ReplaceActiveScene(std::unique_ptr<Scene> next);
+    /// Destroys every object of the active and the persistent scene now (before shutting down
+    /// the systems they use).
+    void UnloadAll();
     /// Runs `action` after this frame's destruction step (scene switches happen there).
     void AtEndOfFrame(std::function<void()> action);
 

@@ -1,0 +1,41 @@
+#include "app/Modules.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/data/DataTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/spline/SplineTypes.h"
+#include "engine/ui/UiTypes.h"
+#include "game/audio/AudioGameTypes.h"
+#include "game/camera/CameraTypes.h"
+#include "game/util/UtilTypes.h"
+
+namespace app {
+
+void RegisterAllTypes() {
+    eng::RegisterDataTypes();
+    eng::RegisterPhysicsTypes();
+    eng::RegisterAudioTypes();
+    eng::RegisterUiTypes();
+    eng::RegisterSplineTypes();
+    game::RegisterUtilTypes();
+    game::RegisterGameAudioTypes();
+    game::RegisterCameraTypes();
+}
+
+Systems::Systems(eng::Runtime& runtime, bool headless) : runtime_(runtime) {
+    owned_.push_back(std::make_unique<eng::PhysicsWorld>(runtime));
+    auto audio = std::make_unique<eng::AudioSystem>(headless ? eng::AudioBackendKind::Null : eng::AudioBackendKind::Sdl);
+    runtime.AddSystem(audio.get());
+    owned_.push_back(std::move(audio));
+}
+
+Systems::~Systems() {
+    for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) {
+        runtime_.RemoveSystem(it->get());
+        it->reset();
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,5 @@
+#pragma once
+namespace game {
+/// Registers the camera controllers' authored fields (idempotent).
+void RegisterCameraTypes();
+}  // namespace game
