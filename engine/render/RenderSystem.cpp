@@ -1,0 +1,940 @@
+#include "engine/render/RenderSystem.h"
+
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/GlProgram.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/Window.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_easy_font.h>
+#pragma GCC diagnostic pop
+
+namespace eng {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+    uint8_t color[4];
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    uint64_t version = 0;
+    int64_t lastUsedFrame = 0;
+};
+
+struct ParticleInstance {
+    float position[3];
+    float size;
+    float color[4];
+    float rotation;
+};
+
+struct LineVertex {
+    float position[3];
+    float color[4];
+};
+
+struct ScreenVertex {
+    float position[3];
+    uint8_t color[4];
+};
+
+struct Plane {
+    float a, b, c, d;
+};
+using Frustum = std::array<Plane, 6>;
+
+// Gribb and Hartmann: the planes of a view-projection matrix are sums and differences of its rows.
+Frustum ExtractFrustum(const Matrix4x4& vp) {
+    auto row = [&](int r) { return std::array<float, 4>{vp(r, 0), vp(r, 1), vp(r, 2), vp(r, 3)}; };
+    auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    Frustum f;
+    auto make = [](const std::array<float, 4>& a, const std::array<float, 4>& b, float s) {
+        return Plane{a[0] + s * b[0], a[1] + s * b[1], a[2] + s * b[2], a[3] + s * b[3]};
+    };
+    f[0] = make(r3, r0, 1.0f);
+    f[1] = make(r3, r0, -1.0f);
+    f[2] = make(r3, r1, 1.0f);
+    f[3] = make(r3, r1, -1.0f);
+    f[4] = make(r3, r2, 1.0f);
+    f[5] = make(r3, r2, -1.0f);
+    return f;
+}
+
+bool Intersects(const Frustum& f, const Bounds& b) {
+    for (const Plane& p : f) {
+        float dist = p.a * b.center.x + p.b * b.center.y + p.c * b.center.z + p.d;
+        float reach = std::fabs(p.a) * b.extents.x + std::fabs(p.b) * b.extents.y + std::fabs(p.c) * b.extents.z;
+        if (dist + reach < 0.0f) return false;
+    }
+    return true;
+}
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
+
+struct DrawItem {
+    const MeshRenderer* renderer;
+    const Mesh* mesh;
+    Matrix4x4 model;
+    float distance;  // from the camera, for sorting
+};
+
+struct TransparentItem {
+    float distance;
+    const DrawItem* mesh;          // or
+    const ParticleSystem* system;  // one of the two
+};
+
+struct ShadowSetup {
+    bool active = false;
+    int mode = 0;
+    Matrix4x4 lightViewProj;
+    Matrix4x4 shadowMatrix;
+    float texel = 0.0f;
+};
+
+}  // namespace
+
+struct RenderSystem::Impl {
+    bool initialised = false;
+    bool ready = false;
+    int64_t frame = 0;
+
+    GlProgram meshProgram, shadowProgram, skyProgram, vignetteProgram, particleProgram, maskProgram,
+        outlineProgram, lineProgram, screenProgram;
+    struct MeshLocations {
+        GLint model, normalMatrix, color, emission, smoothness, unlit, receive;
+    } meshLoc{};
+    GLint shadowModelLoc = -1;
+
+    std::unordered_map<uint64_t, GpuMesh> meshes;
+    GLuint emptyVao = 0;
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    int shadowSize = 0;
+    GLuint maskFbo = 0, maskTexture = 0;
+    int maskWidth = 0, maskHeight = 0;
+    GLuint particleVao = 0, particleQuad = 0, particleInstances = 0;
+    GLuint lineVao = 0, lineVbo = 0;
+    GLuint screenVao = 0, screenVbo = 0, screenIbo = 0;
+
+    std::vector<std::pair<int, OverlayDraw>> overlays;
+    int nextOverlay = 1;
+
+    struct PendingShot {
+        std::string path;
+        ScreenshotDone done;
+    };
+    std::vector<PendingShot> shots;
+
+    RenderStats stats;
+    SteadyClock::time_point lastRender{};
+
+    std::vector<DrawItem> opaque, transparent;
+    std::vector<ParticleInstance> instanceScratch;
+    std::vector<std::pair<float, uint32_t>> particleOrder;
+
+    ~Impl();
+    bool Init();
+    GpuMesh& Upload(const Mesh& mesh);
+    void EnsureShadowMap(int size);
+    void EnsureMask(int w, int h);
+    ShadowSetup RenderShadows(const Camera* camera, const Light* sun, const EnvironmentSettings& env);
+    void RenderCamera(const Camera& cam, int w, int h, const Light* sun, const ShadowSetup& shadow,
+                      const EnvironmentSettings& env, bool drawDebug);
+    void DrawMesh(const DrawItem& item);
+    void DrawParticles(const ParticleSystem& ps, const Camera& cam, const Matrix4x4& viewProj, const EnvironmentSettings& env);
+    void DrawOutlines(const Camera& cam, const Matrix4x4& viewProj, int w, int h);
+    void DrawDebugLines(const Matrix4x4& viewProj);
+    void DrawVignette(float strength);
+    void DrawStats(int w, int h, const std::string& renderer);
+    void SetOverlayState(int w, int h);
+};
+
+RenderSystem::Impl::~Impl() {
+    if (!initialised) return;
+    for (auto& [id, m] : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    GLuint vaos[] = {emptyVao, particleVao, lineVao, screenVao};
+    glDeleteVertexArrays(4, vaos);
+    GLuint buffers[] = {particleQuad, particleInstances, lineVbo, screenVbo, screenIbo};
+    glDeleteBuffers(5, buffers);
+    GLuint textures[] = {shadowTexture, maskTexture};
+    glDeleteTextures(2, textures);
+    GLuint fbos[] = {shadowFbo, maskFbo};
+    glDeleteFramebuffers(2, fbos);
+}
+
+bool RenderSystem::Impl::Init() {
+    initialised = true;
+    std::string error;
+    struct Build {
+        GlProgram* program;
+        const char* name;
+        const char* vs;
+        const char* fs;
+    };
+    const Build builds[] = {
+        {&meshProgram, "mesh", shaders::kMeshVertex, shaders::kMeshFragment},
+        {&shadowProgram, "shadow", shaders::kShadowVertex, shaders::kShadowFragment},
+        {&skyProgram, "sky", shaders::kFullscreenVertex, shaders::kSkyFragment},
+        {&vignetteProgram, "vignette", shaders::kFullscreenVertex, shaders::kVignetteFragment},
+        {&particleProgram, "particle", shaders::kParticleVertex, shaders::kParticleFragment},
+        {&maskProgram, "mask", shaders::kMeshVertex, shaders::kMaskFragment},
+        {&outlineProgram, "outline", shaders::kFullscreenVertex, shaders::kOutlineFragment},
+        {&lineProgram, "line", shaders::kLineVertex, shaders::kLineFragment},
+        {&screenProgram, "screen", shaders::kScreenVertex, shaders::kLineFragment},
+    };
+    for (const Build& b : builds) {
+        if (!b.program->Build(b.name, b.vs, b.fs, &error)) {
+            Log::Error("Renderer cannot start: " + error);
+            return false;
+        }
+    }
+    meshLoc = {meshProgram.Loc("uModel"),      meshProgram.Loc("uNormalMatrix"), meshProgram.Loc("uColor"),
+               meshProgram.Loc("uEmission"),   meshProgram.Loc("uSmoothness"),   meshProgram.Loc("uUnlit"),
+               meshProgram.Loc("uReceiveShadows")};
+    shadowModelLoc = shadowProgram.Loc("uModel");
+
+    glGenVertexArrays(1, &emptyVao);
+
+    // Particles: one quad shared by every instance, instance data streamed each frame.
+    glGenVertexArrays(1, &particleVao);
+    glBindVertexArray(particleVao);
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    glGenBuffers(1, &particleQuad);
+    glBindBuffer(GL_ARRAY_BUFFER, particleQuad);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenBuffers(1, &particleInstances);
+    glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
+    const GLsizei stride = sizeof(ParticleInstance);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleInstance, position)));
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
+    glVertexAttribDivisor(2, 1);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleInstance, rotation)));
+    glVertexAttribDivisor(3, 1);
+
+    glGenVertexArrays(1, &lineVao);
+    glBindVertexArray(lineVao);
+    glGenBuffers(1, &lineVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, color)));
+
+    glGenVertexArrays(1, &screenVao);
+    glBindVertexArray(screenVao);
+    glGenBuffers(1, &screenVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, screenVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex), reinterpret_cast<void*>(offsetof(ScreenVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ScreenVertex), reinterpret_cast<void*>(offsetof(ScreenVertex, color)));
+    // Text comes as quads; one index list turns up to 4096 of them into triangles.
+    std::vector<uint32_t> quadIndices;
+    for (uint32_t q = 0; q < 4096; ++q)
+        quadIndices.insert(quadIndices.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
+    glGenBuffers(1, &screenIbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, screenIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadIndices.size() * 4), quadIndices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+
+    ready = true;
+    return true;
+}
+
+GpuMesh& RenderSystem::Impl::Upload(const Mesh& mesh) {
+    GpuMesh& g = meshes[mesh.uniqueId()];
+    g.lastUsedFrame = frame;
+    if (g.version == mesh.version() && g.vao) return g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    } else {
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    }
+    std::string why;
+    const bool valid = mesh.Validate(&why);
+    if (!valid) Log::Errorf("Mesh {} cannot be drawn: {}", mesh.path.empty() ? "(made in code)" : mesh.path, why);
+    std::vector<MeshVertex> vertices(valid ? mesh.vertices().size() : 0);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vector3& p = mesh.vertices()[i];
+        Vector3 n = i < mesh.normals().size() ? mesh.normals()[i] : Vector3::Up();
+        Color c = i < mesh.colors().size() ? mesh.colors()[i] : Color::White();
+        vertices[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STATIC_DRAW);
+    const auto& idx = mesh.triangles();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, valid ? static_cast<GLsizeiptr>(idx.size() * 4) : 0, valid ? idx.data() : nullptr,
+                 GL_STATIC_DRAW);
+    g.indexCount = valid ? static_cast<GLsizei>(idx.size()) : 0;
+    g.version = mesh.version();
+    return g;
+}
+
+void RenderSystem::Impl::EnsureShadowMap(int size) {
+    if (shadowFbo && shadowSize == size) return;
+    if (!shadowFbo) {
+        glGenFramebuffers(1, &shadowFbo);
+        glGenTextures(1, &shadowTexture);
+    }
+    shadowSize = size;
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderSystem::Impl::EnsureMask(int w, int h) {
+    if (maskFbo && maskWidth == w && maskHeight == h) return;
+    if (!maskFbo) {
+        glGenFramebuffers(1, &maskFbo);
+        glGenTextures(1, &maskTexture);
+    }
+    maskWidth = w;
+    maskHeight = h;
+    glBindTexture(GL_TEXTURE_2D, maskTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, maskFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, maskTexture, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+namespace {
+
+bool Visible(const Renderer& r, const Camera* cam) {
+    if (!r.isDrawn()) return false;
+    return !cam || cam->cullingMask.Contains(r.gameObject()->layer());
+}
+
+}  // namespace
+
+ShadowSetup RenderSystem::Impl::RenderShadows(const Camera* camera, const Light* sun, const EnvironmentSettings& env) {
+    ShadowSetup s;
+    if (!camera || !sun || sun->shadows == LightShadows::None || sun->shadowStrength <= 0.0f) return s;
+    const int size = std::clamp(env.shadowResolution, 256, 4096);
+    EnsureShadowMap(size);
+
+    // A sphere around the part of the view that gets shadows: its size does not change as the
+    // camera turns, so the shadow map's texels stay the same size and do not shimmer.
+    const float nearD = camera->nearClipPlane;
+    const float farD = std::max(nearD + 0.1f, std::min(camera->farClipPlane, env.shadowDistance));
+    Vector3 corners[8];
+    int k = 0;
+    for (float d : {nearD, farD})
+        for (float x : {0.0f, 1.0f})
+            for (float y : {0.0f, 1.0f}) corners[k++] = camera->ViewportToWorldPoint({x, y, d});
+    Vector3 centre;
+    for (const Vector3& c : corners) centre += c;
+    centre /= 8.0f;
+    float radius = 0.0f;
+    for (const Vector3& c : corners) radius = std::max(radius, Vector3::Distance(c, centre));
+    radius = std::ceil(radius * 2.0f) * 0.5f;
+
+    const Quaternion rot = sun->transform()->rotation().Normalized();
+    // Snap the centre to whole texels in the light's plane so that moving the camera slides the
+    // shadow map by whole texels, which keeps shadow edges still.
+    const float texelWorld = 2.0f * radius / static_cast<float>(size);
+    Vector3 local = Quaternion::Inverse(rot) * centre;
+    local.x = std::floor(local.x / texelWorld) * texelWorld;
+    local.y = std::floor(local.y / texelWorld) * texelWorld;
+    centre = rot * local;
+    const float backReach = 60.0f;  // casters up to this far behind the view still cast into it
+    const Vector3 eye = centre - (rot * Vector3::Forward()) * (radius + backReach);
+    const Matrix4x4 view = Matrix4x4::View(eye, rot);
+    const Matrix4x4 proj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.1f, 2.0f * radius + backReach);
+    s.lightViewProj = proj * view;
+    Matrix4x4 bias = Matrix4x4::TRS(Vector3(0.5f, 0.5f, 0.5f), Quaternion::Identity(), Vector3(0.5f, 0.5f, 0.5f));
+    s.shadowMatrix = bias * s.lightViewProj;
+    s.texel = 1.0f / static_cast<float>(size);
+    s.mode = sun->shadows == LightShadows::Hard ? 1 : 2;
+    s.active = true;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, size, size);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Both faces cast, so that single planes and open meshes shadow too; the slope offset keeps
+    // lit faces from shadowing themselves.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    shadowProgram.Use();
+    shadowProgram.Set("uLightViewProj", s.lightViewProj);
+    const Frustum lightFrustum = ExtractFrustum(s.lightViewProj);
+    for (Renderer* r : Renderer::All()) {
+        if (!r->castShadows || !r->isDrawn() || r->drawnMaterial().isTransparent()) continue;
+        auto* mr = dynamic_cast<MeshRenderer*>(r);
+        if (!mr) continue;
+        if (!Intersects(lightFrustum, mr->bounds())) continue;
+        GpuMesh& g = Upload(mr->drawnMesh());
+        if (!g.indexCount) continue;
+        Matrix4x4 model = mr->transform()->localToWorldMatrix();
+        glUniformMatrix4fv(shadowModelLoc, 1, GL_FALSE, model.m);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        ++stats.shadowCasters;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return s;
+}
+
+void RenderSystem::Impl::DrawMesh(const DrawItem& item) {
+    const MeshRenderer& r = *item.renderer;
+    const Material& m = r.drawnMaterial();
+    GpuMesh& g = Upload(*item.mesh);
+    if (!g.indexCount) return;
+    glUniformMatrix4fv(meshLoc.model, 1, GL_FALSE, item.model.m);
+    const Matrix4x4 nm = item.model.Inverse().Transposed();
+    const float n[9] = {nm(0, 0), nm(1, 0), nm(2, 0), nm(0, 1), nm(1, 1), nm(2, 1), nm(0, 2), nm(1, 2), nm(2, 2)};
+    glUniformMatrix3fv(meshLoc.normalMatrix, 1, GL_FALSE, n);
+    Color c = r.EffectiveColor();
+    if (!m.isTransparent()) c.a = 1.0f;
+    glUniform4f(meshLoc.color, c.r, c.g, c.b, c.a);
+    // The glow adds to the lit colour, so an intensity of 1 takes a surface close to white.
+    const float glow = m.EmissionIntensity(r.EffectiveEmissionAmount()) * 0.8f;
+    const Color e = r.EffectiveEmissionColor();
+    glUniform3f(meshLoc.emission, e.r * glow, e.g * glow, e.b * glow);
+    glUniform1f(meshLoc.smoothness, m.smoothness);
+    glUniform1i(meshLoc.unlit, m.shader == ShaderKind::Unlit ? 1 : 0);
+    glUniform1i(meshLoc.receive, r.receiveShadows ? 1 : 0);
+    if (m.doubleSided) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += g.indexCount / 3;
+}
+
+void RenderSystem::Impl::DrawParticles(const ParticleSystem& ps, const Camera& cam, const Matrix4x4& viewProj,
+                                       const EnvironmentSettings& env) {
+    const auto& parts = ps.particles();
+    if (parts.empty()) return;
+    const Vector3 camPos = cam.transform()->position();
+    const Quaternion camRot = cam.transform()->rotation().Normalized();
+    const Vector3 forward = camRot * Vector3::Forward();
+    instanceScratch.clear();
+    particleOrder.clear();
+    for (uint32_t i = 0; i < parts.size(); ++i) {
+        const Particle& p = parts[i];
+        float size = ps.CurrentSize(p);
+        Color c = ps.CurrentColor(p);
+        if (size <= 0.0f || c.a <= 0.0f) continue;
+        Vector3 w = ps.WorldPosition(p);
+        // The quad's rotation is given clockwise on screen, as authors think of spinning sprites.
+        instanceScratch.push_back({{w.x, w.y, w.z}, size, {c.r, c.g, c.b, c.a}, -p.rotation * Mathf::Deg2Rad});
+        particleOrder.emplace_back(Vector3::Dot(w - camPos, forward), static_cast<uint32_t>(instanceScratch.size() - 1));
+    }
+    if (instanceScratch.empty()) return;
+    const bool additive = ps.render.blend == ParticleBlend::Additive;
+    if (!additive) {
+        // Alpha blending needs the far particles first.
+        std::sort(particleOrder.begin(), particleOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::vector<ParticleInstance> sorted;
+        sorted.reserve(instanceScratch.size());
+        for (const auto& [d, idx] : particleOrder) sorted.push_back(instanceScratch[idx]);
+        instanceScratch.swap(sorted);
+    }
+    particleProgram.Use();
+    particleProgram.Set("uViewProj", viewProj);
+    particleProgram.Set("uCamRight", camRot * Vector3::Right());
+    particleProgram.Set("uCamUp", camRot * Vector3::Up());
+    particleProgram.Set("uShape", static_cast<int>(ps.render.shape));
+    particleProgram.Set("uCameraPos", camPos);
+    particleProgram.Set("uFog", Vector3(env.fogStartDistance, env.fogEndDistance, env.fog ? 1.0f : 0.0f));
+    particleProgram.SetRgb("uFogColor", env.fogColor);
+    if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch.size() * sizeof(ParticleInstance)),
+                 instanceScratch.data(), GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(instanceScratch.size()));
+    ++stats.drawCalls;
+    stats.particles += static_cast<int>(instanceScratch.size());
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void RenderSystem::Impl::DrawOutlines(const Camera& cam, const Matrix4x4& viewProj, int w, int h) {
+    for (Outline* o : Outline::All()) {
+        if (o->IsDestroyRequested() || o->outlineWidth <= 0.0f || o->outlineColor.a <= 0.0f) continue;
+        // The screen rectangle of the outlined renderers, so the costly rim pass covers only it.
+        float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+        std::vector<const MeshRenderer*> parts;
+        for (const Handle<Renderer>& hr : o->renderers) {
+            const auto* mr = dynamic_cast<const MeshRenderer*>(hr.Get());
+            if (!mr || !Visible(*mr, &cam)) continue;
+            parts.push_back(mr);
+            Bounds b = mr->bounds();
+            for (int i = 0; i < 8; ++i) {
+                Vector3 corner(i & 1 ? b.Max().x : b.Min().x, i & 2 ? b.Max().y : b.Min().y, i & 4 ? b.Max().z : b.Min().z);
+                Vector4 clip = viewProj * Vector4{corner.x, corner.y, corner.z, 1.0f};
+                if (clip.w <= 1e-4f) {  // behind the eye: give up on a tight rectangle
+                    minX = minY = -1.0f;
+                    maxX = maxY = 1.0f;
+                    continue;
+                }
+                minX = std::min(minX, clip.x / clip.w);
+                maxX = std::max(maxX, clip.x / clip.w);
+                minY = std::min(minY, clip.y / clip.w);
+                maxY = std::max(maxY, clip.y / clip.w);
+            }
+        }
+        if (parts.empty()) continue;
+        const float pad = o->outlineWidth + 2.0f;
+        int x0 = std::clamp(static_cast<int>((std::max(minX, -1.0f) * 0.5f + 0.5f) * static_cast<float>(w) - pad), 0, w);
+        int x1 = std::clamp(static_cast<int>((std::min(maxX, 1.0f) * 0.5f + 0.5f) * static_cast<float>(w) + pad) + 1, 0, w);
+        int y0 = std::clamp(static_cast<int>((std::max(minY, -1.0f) * 0.5f + 0.5f) * static_cast<float>(h) - pad), 0, h);
+        int y1 = std::clamp(static_cast<int>((std::min(maxY, 1.0f) * 0.5f + 0.5f) * static_cast<float>(h) + pad) + 1, 0, h);
+        if (x1 <= x0 || y1 <= y0) continue;
+
+        EnsureMask(w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, maskFbo);
+        glViewport(0, 0, w, h);
+        glEnable(GL_SCISSOR_TEST);
+        // The rim pass samples up to one width beyond its rectangle: clear that margin too, so
+        // no silhouette of an earlier outline or frame shows through.
+        const int margin = static_cast<int>(pad) + 1;
+        const int cx0 = std::max(0, x0 - margin), cy0 = std::max(0, y0 - margin);
+        glScissor(cx0, cy0, std::min(w, x1 + margin) - cx0, std::min(h, y1 + margin) - cy0);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        maskProgram.Use();
+        maskProgram.Set("uViewProj", viewProj);
+        for (const MeshRenderer* mr : parts) {
+            GpuMesh& g = Upload(mr->drawnMesh());
+            if (!g.indexCount) continue;
+            maskProgram.Set("uModel", mr->transform()->localToWorldMatrix());
+            glBindVertexArray(g.vao);
+            glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats.drawCalls;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glEnable(GL_BLEND);
+        outlineProgram.Use();
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, maskTexture);
+        outlineProgram.Set("uMask", 1);
+        outlineProgram.Set("uTexel", Vector2(1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h)));
+        outlineProgram.Set("uWidth", std::min(o->outlineWidth, 32.0f));
+        outlineProgram.Set("uColor", o->outlineColor);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        glDisable(GL_SCISSOR_TEST);
+        glActiveTexture(GL_TEXTURE0);
+    }
+}
+
+void RenderSystem::Impl::DrawDebugLines(const Matrix4x4& viewProj) {
+    const auto& lines = DebugDraw::Lines();
+    if (lines.empty()) return;
+    std::vector<LineVertex> depthTested, overlay;
+    for (const DebugDraw::Line& l : lines) {
+        auto& out = l.depthTest ? depthTested : overlay;
+        out.push_back({{l.start.x, l.start.y, l.start.z}, {l.color.r, l.color.g, l.color.b, l.color.a}});
+        out.push_back({{l.end.x, l.end.y, l.end.z}, {l.color.r, l.color.g, l.color.b, l.color.a}});
+    }
+    lineProgram.Use();
+    lineProgram.Set("uViewProj", viewProj);
+    glBindVertexArray(lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+    glDepthMask(GL_FALSE);
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto& v = pass == 0 ? depthTested : overlay;
+        if (v.empty()) continue;
+        if (pass == 0) glEnable(GL_DEPTH_TEST);
+        else glDisable(GL_DEPTH_TEST);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(LineVertex)), v.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(v.size()));
+        ++stats.drawCalls;
+    }
+}
+
+void RenderSystem::Impl::RenderCamera(const Camera& cam, int w, int h, const Light* sun, const ShadowSetup& shadow,
+                                      const EnvironmentSettings& env, bool drawDebug) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    const Matrix4x4 view = cam.worldToCameraMatrix();
+    const Matrix4x4 proj = cam.projectionMatrix();
+    const Matrix4x4 viewProj = proj * view;
+    const Vector3 camPos = cam.transform()->position();
+    const Vector3 sunDir = sun ? (sun->transform()->rotation().Normalized() * Vector3::Forward()).Normalized()
+                               : Vector3(0.3f, -0.9f, 0.3f).Normalized();
+    const Color sunColor = sun ? sun->color * sun->intensity : Color::Black();
+
+    switch (cam.clearFlags) {
+        case CameraClearFlags::SolidColor:
+            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Skybox: {
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);
+            skyProgram.Use();
+            skyProgram.Set("uInvViewProj", viewProj.Inverse());
+            skyProgram.SetRgb("uTop", env.skyTopColor);
+            skyProgram.SetRgb("uHorizon", env.skyHorizonColor);
+            skyProgram.SetRgb("uBottom", env.skyBottomColor);
+            skyProgram.Set("uSunDir", sunDir);
+            skyProgram.SetRgb("uSunColor", sunColor);
+            glBindVertexArray(emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats.drawCalls;
+            break;
+        }
+        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Nothing: break;
+    }
+
+    // Gather what this camera sees.
+    const Frustum frustum = ExtractFrustum(viewProj);
+    opaque.clear();
+    transparent.clear();
+    for (Renderer* r : Renderer::All()) {
+        if (!Visible(*r, &cam)) continue;
+        auto* mr = dynamic_cast<MeshRenderer*>(r);
+        if (!mr) continue;
+        const Bounds b = mr->bounds();
+        if (!Intersects(frustum, b)) continue;
+        DrawItem item{mr, &mr->drawnMesh(), mr->transform()->localToWorldMatrix(), Vector3::Distance(b.center, camPos)};
+        (mr->drawnMaterial().isTransparent() ? transparent : opaque).push_back(item);
+    }
+    // Near to far lets the depth test reject hidden surfaces early; the mesh breaks ties so that
+    // equal meshes draw one after another.
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.mesh < b.mesh;
+    });
+
+    meshProgram.Use();
+    meshProgram.Set("uViewProj", viewProj);
+    meshProgram.Set("uCameraPos", camPos);
+    meshProgram.Set("uSunDir", sunDir);
+    meshProgram.SetRgb("uSunColor", sunColor);
+    const float amb = std::max(0.0f, env.ambientIntensity);
+    meshProgram.SetRgb("uAmbientSky", env.ambientSkyColor * amb);
+    meshProgram.SetRgb("uAmbientGround", env.ambientGroundColor * amb);
+    meshProgram.Set("uShadowMode", shadow.active ? shadow.mode : 0);
+    meshProgram.Set("uShadowStrength", sun ? Mathf::Clamp01(sun->shadowStrength) : 0.0f);
+    meshProgram.Set("uShadowBias", sun ? std::max(0.0f, sun->shadowBias) : 0.0f);
+    meshProgram.Set("uShadowMatrix", shadow.shadowMatrix);
+    meshProgram.Set("uShadowTexel", Vector2(shadow.texel, shadow.texel));
+    meshProgram.Set("uShadowMap", 0);
+    meshProgram.Set("uFog", Vector3(env.fogStartDistance, env.fogEndDistance, env.fog ? 1.0f : 0.0f));
+    meshProgram.SetRgb("uFogColor", env.fogColor);
+    int points = 0;
+    for (const Light* l : Light::allLights()) {
+        if (l->type != LightType::Point || points == 4 || l->IsDestroyRequested()) continue;
+        const std::string i = std::to_string(points);
+        meshProgram.Set(("uPointPos[" + i + "]").c_str(), l->transform()->position());
+        meshProgram.SetRgb(("uPointColor[" + i + "]").c_str(), l->color * l->intensity);
+        meshProgram.Set(("uPointRange[" + i + "]").c_str(), std::max(0.01f, l->range));
+        ++points;
+    }
+    meshProgram.Set("uPointCount", points);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadow.active ? shadowTexture : 0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glFrontFace(GL_CW);  // see the winding rule in Mesh.h
+    glCullFace(GL_BACK);
+    for (const DrawItem& item : opaque) DrawMesh(item);
+
+    // Transparent meshes and particle systems share one back-to-front order.
+    std::vector<TransparentItem> queue;
+    for (const DrawItem& item : transparent) queue.push_back({item.distance, &item, nullptr});
+    for (const ParticleSystem* ps : ParticleSystem::All()) {
+        if (ps->particles().empty() || ps->IsDestroyRequested() || !cam.cullingMask.Contains(ps->gameObject()->layer()))
+            continue;
+        queue.push_back({Vector3::Distance(ps->transform()->position(), camPos), nullptr, ps});
+    }
+    std::stable_sort(queue.begin(), queue.end(), [](const TransparentItem& a, const TransparentItem& b) {
+        return a.distance > b.distance;
+    });
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    bool meshState = false;
+    for (const TransparentItem& t : queue) {
+        if (t.mesh) {
+            if (!meshState) {
+                meshProgram.Use();
+                meshState = true;
+            }
+            if (t.mesh->renderer->drawnMaterial().renderMode == RenderMode::Additive)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            DrawMesh(*t.mesh);
+        } else {
+            DrawParticles(*t.system, cam, viewProj, env);
+            meshState = false;
+        }
+    }
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_TRUE);
+
+    DrawOutlines(cam, viewProj, w, h);
+    if (drawDebug) DrawDebugLines(viewProj);
+}
+
+void RenderSystem::Impl::DrawVignette(float strength) {
+    if (strength <= 0.0f) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+    vignetteProgram.Use();
+    vignetteProgram.Set("uStrength", Mathf::Clamp01(strength));
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void RenderSystem::Impl::DrawStats(int w, int h, const std::string& renderer) {
+    const float fps = stats.frameMilliseconds > 0.0f ? 1000.0f / stats.frameMilliseconds : 0.0f;
+    const std::string lines[] = {
+        fmt::format("{:.0f} fps   frame {:.1f} ms   render cpu {:.1f} ms", fps, stats.frameMilliseconds,
+                    stats.cpuMilliseconds),
+        fmt::format("draws {}   triangles {}   particles {}   shadow casters {}", stats.drawCalls, stats.triangles,
+                    stats.particles, stats.shadowCasters),
+        fmt::format("{} x {}   {}", w, h, renderer),
+    };
+    const float scale = std::max(1.0f, std::floor(static_cast<float>(h) / 640.0f));
+    std::vector<ScreenVertex> quads;
+    // Background panel first, so the text draws over it.
+    const float panelW = 420.0f * scale, panelH = (12.0f * 3 + 8.0f) * scale;
+    const uint8_t bg[4] = {0, 0, 0, 150};
+    for (auto [x, y] : {std::pair{0.0f, 0.0f}, {panelW, 0.0f}, {panelW, panelH}, {0.0f, panelH}})
+        quads.push_back({{x, y, 0.0f}, {bg[0], bg[1], bg[2], bg[3]}});
+    static char buffer[60000];
+    float y = 4.0f;
+    for (const std::string& line : lines) {
+        unsigned char white[4] = {255, 255, 255, 255};
+        int n = stb_easy_font_print(4.0f, y, const_cast<char*>(line.c_str()), white, buffer, sizeof(buffer));
+        const auto* v = reinterpret_cast<const ScreenVertex*>(buffer);
+        for (int i = 0; i < n * 4; ++i) {
+            ScreenVertex sv = v[i];
+            sv.position[0] *= scale;
+            sv.position[1] *= scale;
+            quads.push_back(sv);
+        }
+        y += 12.0f;
+    }
+    const size_t quadCount = std::min<size_t>(quads.size() / 4, 4096);
+    screenProgram.Use();
+    screenProgram.Set("uScreen", Vector2(static_cast<float>(w), static_cast<float>(h)));
+    glBindVertexArray(screenVao);
+    glBindBuffer(GL_ARRAY_BUFFER, screenVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCount * 4 * sizeof(ScreenVertex)), quads.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quadCount * 6), GL_UNSIGNED_INT, nullptr);
+}
+
+void RenderSystem::Impl::SetOverlayState(int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+RenderSystem::RenderSystem(Window* window) : window_(window), impl_(std::make_unique<Impl>()) {}
+
+RenderSystem::~RenderSystem() = default;
+
+bool RenderSystem::isReady() const { return impl_->ready; }
+const RenderStats& RenderSystem::lastFrameStats() const { return impl_->stats; }
+bool RenderSystem::isScreenshotPending() const { return !impl_->shots.empty(); }
+
+int RenderSystem::AddOverlay(OverlayDraw draw) {
+    int id = impl_->nextOverlay++;
+    impl_->overlays.emplace_back(id, std::move(draw));
+    return id;
+}
+
+void RenderSystem::RemoveOverlay(int id) {
+    // Only cleared here: the list may be being walked by the overlay pass right now.
+    for (auto& [oid, fn] : impl_->overlays)
+        if (oid == id) fn = nullptr;
+}
+
+void RenderSystem::RequestScreenshot(std::string path, ScreenshotDone done) {
+    impl_->shots.push_back({std::move(path), std::move(done)});
+}
+
+void RenderSystem::Render() {
+    Impl& s = *impl_;
+    if (!window_) {
+        // Headless: nothing is drawn, so nothing can be captured.
+        auto shots = std::move(s.shots);
+        s.shots.clear();
+        for (auto& shot : shots)
+            if (shot.done) shot.done(false, "no screenshot without a window (headless)");
+        return;
+    }
+    if (!s.initialised) s.Init();
+    const auto start = SteadyClock::now();
+    if (s.lastRender != SteadyClock::time_point{})
+        s.stats.frameMilliseconds = std::chrono::duration<float, std::milli>(start - s.lastRender).count();
+    s.lastRender = start;
+    ++s.frame;
+    s.stats.drawCalls = s.stats.triangles = s.stats.particles = s.stats.shadowCasters = 0;
+
+    const int w = window_->drawableWidth(), h = window_->drawableHeight();
+    if (Screen::width() != w || Screen::height() != h) Screen::SetSize(w, h);
+    const EnvironmentSettings& env = RenderSettings::Active();
+
+    if (s.ready) {
+        std::vector<Camera*> cameras;
+        for (Camera* c : Camera::allCameras())
+            if (!c->IsDestroyRequested()) cameras.push_back(c);
+        std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+        Camera* mainCam = Camera::main();
+        Camera* shadowCam = mainCam ? mainCam : (cameras.empty() ? nullptr : cameras.front());
+        Light* sun = Light::sun();
+        const ShadowSetup shadow = s.RenderShadows(shadowCam, sun, env);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        if (cameras.empty()) {
+            glClearColor(env.skyHorizonColor.r, env.skyHorizonColor.g, env.skyHorizonColor.b, 1.0f);
+            glDepthMask(GL_TRUE);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        const bool debug = DebugDraw::enabled();
+        for (Camera* cam : cameras) s.RenderCamera(*cam, w, h, sun, shadow, env, debug && cam == shadowCam);
+        if (!cameras.empty()) s.DrawVignette(env.vignette);
+
+        for (size_t i = 0, n = s.overlays.size(); i < n; ++i) {
+            s.SetOverlayState(w, h);
+            if (s.overlays[i].second) s.overlays[i].second(w, h);
+        }
+        std::erase_if(s.overlays, [](const auto& o) { return !o.second; });
+        s.SetOverlayState(w, h);
+        if (debug) s.DrawStats(w, h, window_->glRenderer());
+    }
+    s.stats.cpuMilliseconds = std::chrono::duration<float, std::milli>(SteadyClock::now() - start).count();
+
+    if (!s.shots.empty()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        const std::vector<uint8_t> pixels = ReadFramebufferRgb(w, h);
+        auto shots = std::move(s.shots);
+        s.shots.clear();
+        for (auto& shot : shots) {
+            std::string error;
+            const bool ok = s.ready && WritePngRgb(shot.path, w, h, pixels, &error);
+            if (!s.ready) error = "the renderer could not start";
+            if (ok) Log::Infof("Screenshot saved to {}", shot.path);
+            else Log::Errorf("Screenshot {} failed: {}", shot.path, error);
+            if (shot.done) shot.done(ok, error);
+        }
+    }
+    window_->SwapBuffers();
+
+    if (Runtime::Current()) DebugDraw::EndFrame(Time::RealtimeSinceStartup());
+    // Meshes no renderer used for a while are gone or idle: give their GPU memory back.
+    if (s.frame % 600 == 0) {
+        for (auto it = s.meshes.begin(); it != s.meshes.end();) {
+            if (s.frame - it->second.lastUsedFrame > 600) {
+                glDeleteVertexArrays(1, &it->second.vao);
+                glDeleteBuffers(1, &it->second.vbo);
+                glDeleteBuffers(1, &it->second.ibo);
+                it = s.meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,71 @@
+#pragma once
+/// Draws the active and persistent scenes into the window once per frame, after LateUpdate
+/// (Runtime step 7), then the overlays, then shows the frame:
+///   1. the sun's shadow map, fitted to the main camera's view up to RenderSettings' shadowDistance
+///   2. per camera in increasing depth: clear (sky gradient or colour), opaque meshes, then
+///      transparent meshes and particles back to front, outlines, and debug lines (F3)
+///   3. the vignette, the overlays in registration order, the frame stats (F3)
+///   4. a pending screenshot, then the buffer swap
+///
+/// Overlays are how the screen canvas draws over the game with its own GL code. Each overlay is
+/// called with the drawable size in pixels and this state: the default framebuffer bound, the
+/// viewport covering it, depth test and depth writes off, face culling and scissor off, alpha
+/// blending on (SRC_ALPHA, ONE_MINUS_SRC_ALPHA), no program, no vertex array bound. Overlays
+/// may change any GL state; the renderer sets it again before the next overlay.
+///
+/// Headless (no window): Render does nothing, and no GL call is ever made.
+/// Ownership: the program owns the RenderSystem; destroy it before its Window.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Runtime.h"
+
+namespace eng {
+
+class Window;
+
+/// What the last frame cost.
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int particles = 0;
+    int shadowCasters = 0;
+    float cpuMilliseconds = 0.0f;    ///< CPU time of the last Render, swap excluded
+    float frameMilliseconds = 0.0f;  ///< time between the last two Renders
+};
+
+class RenderSystem : public EngineSystem {
+public:
+    /// Draws into `window`; nullptr makes a headless renderer that draws nothing.
+    explicit RenderSystem(Window* window);
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    void Render() override;
+
+    using OverlayDraw = std::function<void(int widthPx, int heightPx)>;
+    /// Registers an overlay drawn every frame after the 3D scene; returns its id (never 0).
+    int AddOverlay(OverlayDraw draw);
+    /// Removes an overlay (also from inside an overlay's own call); unknown ids are ignored.
+    void RemoveOverlay(int id);
+
+    using ScreenshotDone = std::function<void(bool ok, const std::string& error)>;
+    /// Writes the next rendered frame, overlays included, to `path` as a PNG, then calls `done`.
+    /// Headless, `done` is called at the next Render with an error.
+    void RequestScreenshot(std::string path, ScreenshotDone done = {});
+    bool isScreenshotPending() const;
+
+    bool isHeadless() const { return window_ == nullptr; }
+    /// False when the GL resources could not be made (the reason was logged once).
+    bool isReady() const;
+    const RenderStats& lastFrameStats() const;
+
+private:
+    struct Impl;
+    Window* window_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

@@ -1,0 +1,216 @@
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/core/Application.h"
+#include "engine/render/DebugDraw.h"
+
+namespace eng {
+
+namespace {
+
+constexpr const char* kHeadlessHint = "run with --headless to play without a window";
+
+// A 9:16 portrait window, as on a phone held upright, as large as fits the usable display area
+// (leaving room for the title bar), but not larger than 720 x 1280.
+void PickPortraitSize(int& w, int& h) {
+    SDL_Rect usable{0, 0, 720, 1280};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    h = std::min(1280, static_cast<int>(static_cast<float>(usable.h) * 0.92f));
+    w = h * 9 / 16;
+    if (w > usable.w * 9 / 10) {
+        w = usable.w * 9 / 10;
+        h = w * 16 / 9;
+    }
+    w = std::max(180, w & ~1);
+    h = std::max(320, h & ~1);
+}
+
+void SetContextAttributes(int samples) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string* error) {
+    auto fail = [&](std::string line) -> std::unique_ptr<Window> {
+        if (error) *error = std::move(line);
+        return nullptr;
+    };
+    // Touches must not also arrive as mouse clicks (we read them as touches), while a mouse
+    // must not fake touches (we make touch 0 from it ourselves).
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(fmt::format("No display available ({}); {}", SDL_GetError(), kHeadlessHint));
+    // Game controllers are a bonus: a machine without joystick support still gets a window.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+
+    std::unique_ptr<Window> w(new Window());
+    int width = settings.width, height = settings.height;
+    if (width <= 0 || height <= 0) PickPortraitSize(width, height);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+    // Multisampled visuals are missing on some displays (Xvfb among them): try without.
+    std::string lastError;
+    for (int samples : {std::max(0, settings.msaaSamples), 0}) {
+        SetContextAttributes(samples);
+        w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                      height, flags);
+        if (!w->window_) {
+            lastError = fmt::format("Cannot open a window ({}); {}", SDL_GetError(), kHeadlessHint);
+        } else {
+            w->context_ = SDL_GL_CreateContext(w->window_);
+            if (w->context_) {
+                w->msaaSamples_ = samples;
+                break;
+            }
+            lastError = fmt::format("OpenGL 3.3 core profile is not available ({}); {}", SDL_GetError(), kHeadlessHint);
+            SDL_DestroyWindow(w->window_);
+            w->window_ = nullptr;
+        }
+        if (samples == 0) break;
+    }
+    if (!w->context_) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail(lastError);
+    }
+    SDL_GL_MakeCurrent(w->window_, w->context_);
+    const int version = epoxy_gl_version();
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* glVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    w->glRenderer_ = renderer ? renderer : "unknown";
+    w->glVersion_ = glVersion ? glVersion : "unknown";
+    if (!epoxy_is_desktop_gl() || version < 33)
+        return fail(fmt::format("OpenGL 3.3 core profile is not available (got {} on {}); {}", w->glVersion_,
+                                w->glRenderer_, kHeadlessHint));
+    if (settings.vsync) SDL_GL_SetSwapInterval(1);
+    else SDL_GL_SetSwapInterval(0);
+    w->maxFps_ = std::max(0, settings.maxFps);
+    w->fullscreen_ = settings.fullscreen;
+    w->devices_ = std::make_unique<InputDevices>(Runtime::Current() ? &Runtime::Current()->input() : nullptr);
+    w->devices_->OpenConnectedControllers();
+    w->UpdateSize();
+    return w;
+}
+
+Window::~Window() {
+    devices_.reset();
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (context_ || window_) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void Window::UpdateSize() {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+    drawableWidth_ = std::max(1, drawableWidth_);
+    drawableHeight_ = std::max(1, drawableHeight_);
+    devices_->SetViewSize(ww, wh, drawableWidth_, drawableHeight_);
+    Screen::SetSize(drawableWidth_, drawableHeight_);
+}
+
+void Window::SetFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+    UpdateSize();
+}
+
+void Window::SendPause(bool paused) {
+    if (Runtime* rt = Runtime::Current()) rt->SendApplicationPause(paused);
+}
+
+void Window::HandleWindowEvent(uint8_t event) {
+    switch (event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            devices_->ReleaseAll();
+            if (!paused_) {
+                paused_ = true;
+                SendPause(true);
+            }
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (paused_) {
+                paused_ = false;
+                SendPause(false);
+            }
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            UpdateSize();
+            break;
+        default:
+            break;
+    }
+}
+
+void Window::PollEvents() {
+    Runtime* rt = Runtime::Current();
+    devices_->SetInput(rt ? &rt->input() : nullptr);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            // Closing saves as a pause does, whatever focus did before.
+            if (!quitSent_ && rt) {
+                quitSent_ = true;
+                rt->SendApplicationPause(true);
+                rt->RequestQuit();
+            }
+            continue;
+        }
+        if (e.type == SDL_WINDOWEVENT) {
+            HandleWindowEvent(e.window.event);
+            continue;
+        }
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            if (e.key.keysym.scancode == SDL_SCANCODE_F11) SetFullscreen(!fullscreen_);
+            if (e.key.keysym.scancode == SDL_SCANCODE_F3) DebugDraw::SetEnabled(!DebugDraw::enabled());
+        }
+        devices_->Handle(e);
+    }
+}
+
+void Window::BeforeFrame() {
+    // Hold the pace where vsync does not (no vsync on this display, or it was refused): sleep
+    // to the next frame slot, then take the time from there so that late frames do not pile up.
+    if (maxFps_ > 0) {
+        const uint64_t freq = SDL_GetPerformanceFrequency();
+        const uint64_t slot = freq / static_cast<uint64_t>(maxFps_);
+        uint64_t now = SDL_GetPerformanceCounter();
+        if (lastFrameTicks_ != 0 && now < lastFrameTicks_ + slot) {
+            const uint64_t waitTicks = lastFrameTicks_ + slot - now;
+            std::this_thread::sleep_for(std::chrono::microseconds(waitTicks * 1000000 / freq));
+            now = SDL_GetPerformanceCounter();
+        }
+        lastFrameTicks_ = (lastFrameTicks_ != 0 && now < lastFrameTicks_ + 2 * slot) ? lastFrameTicks_ + slot : now;
+    }
+    PollEvents();
+}
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace eng
