@@ -519,9 +519,12 @@ void WorldImpl::RefreshBody(BodyState& b) {
         body.setAngularFactor(factor(16, 32, 64));
     }
     const bool ccd = rb->collisionDetectionMode != CollisionDetectionMode::Discrete;
-    // Swept only when the body moves more than half its thinnest size in a step.
-    body.setCcdMotionThreshold(ccd ? b.minHalfExtent : 0);
-    body.setCcdSweptSphereRadius(ccd ? b.minHalfExtent * 0.9f : 0);
+    const float threshold = ccd ? b.minHalfExtent : 0;
+    if (body.getCcdMotionThreshold() != threshold) {
+        // Swept only when the body moves more than half its thinnest size in a step.
+        body.setCcdMotionThreshold(threshold);
+        body.setCcdSweptSphereRadius(threshold * 0.9f);
+    }
     b.ccd = ccd;
 }
 

@@ -279,6 +279,7 @@ private:
     std::vector<BreakEvent> breaks_;
     std::vector<Component*> recipients_;
     Collision collision_;
+    mutable ShapeDesc scratchDesc_;
 };
 
 /// The record behind a Bullet collision object, or nullptr for objects that are not ours.

@@ -62,9 +62,17 @@ bool WorldImpl::ColliderChanged(ColliderState& c) const {
     if (comp->isTrigger != c.isTrigger || comp->gameObject()->layer() != c.layer ||
         !(comp->material == c.material) || comp->transform()->parent() != c.parent)
         return true;
-    ShapeDesc desc;
-    comp->Describe(desc);
-    if (!(desc == c.desc)) return true;
+    // Reused between colliders: reset what a collider type may leave unset (keeps the capacity).
+    ShapeDesc& d = scratchDesc_;
+    d.kind = ShapeDesc::Kind::Box;
+    d.center = Vector3::Zero();
+    d.size = Vector3::One();
+    d.radius = 0.5f;
+    d.height = 2.0f;
+    d.direction = 1;
+    d.points.clear();
+    comp->Describe(d);
+    if (!(scratchDesc_ == c.desc)) return true;
     if (!comp->transform()->lossyScale().ExactlyEquals(c.scale)) return true;
     return false;
 }
@@ -137,8 +145,9 @@ void WorldImpl::SyncIn(float dt) {
         if (j.constraint) {
             Rigidbody* connected = comp->connectedBody.Get();
             BodyState* target = connected ? connected->state_ : nullptr;
-            ConfigurableJoint* cj = dynamic_cast<ConfigurableJoint*>(comp);
-            Vector3 secondary = cj ? cj->secondaryAxis : Vector3::Up();
+            JointDesc current;
+            comp->Describe(current);
+            Vector3 secondary = current.hasSecondaryAxis ? current.secondaryAxis : Vector3::Up();
             bool rebuild = target != j.b || comp->connectedBody.Id() != j.connected ||
                            !comp->anchor.ExactlyEquals(j.anchor) || !comp->axis.ExactlyEquals(j.axis) ||
                            !secondary.ExactlyEquals(j.secondaryAxis) ||
