@@ -71,16 +71,15 @@ void WorldImpl::CollectContacts() {
         if (!r0 || !r1) continue;
         // Two sleeping (or static) sides cannot change: only the pair's presence matters, and
         // without compounds the whole manifold is one collider pair.
-        const bool compound = (r0->body && r0->body->compound) || (r1->body && r1->body->compound);
-        if (!compound && !mf->getBody0()->isActive() && !mf->getBody1()->isActive()) {
+        if (r0->single && r1->single && !mf->getBody0()->isActive() && !mf->getBody1()->isActive()) {
             bool touching = false;
             for (int i = 0; i < n && !touching; ++i) {
                 const btManifoldPoint& p = mf->getContactPoint(i);
                 touching = p.getDistance() <= settings.contactOffset || p.getAppliedImpulse() > 0;
             }
-            ColliderState* a = ColliderFor(r0, -1);
-            ColliderState* b = ColliderFor(r1, -1);
-            if (!touching || !a || !b || a == b) continue;
+            ColliderState* a = r0->single;
+            ColliderState* b = r1->single;
+            if (!touching || a == b) continue;
             if (b->seq < a->seq) std::swap(a, b);
             points_.push_back({PairKey(a->seq, b->seq), a, b, btVector3(0, 0, 0), btVector3(0, 1, 0), 0, 0, order++});
             continue;

@@ -328,6 +328,7 @@ void WorldImpl::DestroyColliderObject(ColliderState& c) {
 
 void WorldImpl::UpdateProxy(ColliderState& c) {
     c.proxy.trigger = c.isTrigger;
+    c.proxy.single = &c;
     c.proxy.layers = LayerBit(c.layer);
     c.proxy.collidesWith = collideMask_[static_cast<size_t>(c.layer & 31)];
 }
@@ -339,6 +340,7 @@ void WorldImpl::UpdateProxy(BodyState& b) {
         with |= collideMask_[static_cast<size_t>(c->layer & 31)];
     }
     b.proxy.trigger = false;
+    b.proxy.single = !b.compound && !b.solids.empty() ? b.solids[0] : nullptr;
     b.proxy.layers = layers;
     b.proxy.collidesWith = with;
 }

@@ -59,6 +59,8 @@ struct ProxyRecord {
     uint32_t layers = 0;                ///< layer bits of the colliders behind this object
     uint32_t collidesWith = 0;          ///< layers those may collide with
     bool trigger = false;
+    /// The one collider behind this object when there is exactly one (no compound), else null.
+    ColliderState* single = nullptr;
 };
 
 struct ColliderState {
