@@ -3,6 +3,8 @@
 #include "engine/data/Reflect.h"
 #include "engine/spline/SplineTypes.h"
 #include "game/camera/CameraController.h"
+#include "game/camera/CameraObstructionManager.h"
+#include "game/camera/IsometricCameraController.h"
 #include "game/camera/LarkspinnerCameraController.h"
 
 namespace game {
@@ -26,6 +28,20 @@ void RegisterCameraTypes() {
         .Field("smoothness", &CameraController::smoothness)
         .Field("rotateCamera", &CameraController::rotateCamera);
     eng::RegisterComponent<CameraFollow>("CameraFollow");
+    eng::RegisterEnum<obstructionMoveType>(
+        "obstructionMoveType",
+        {{"MoveDown", 0}, {"DeactivateObject", 1}, {"DeactiveMeshRenderer", 2}, {"UseTransperancy", 3}});
+    using O = CameraObstructionManager;
+    eng::RegisterComponent<O>("CameraObstructionManager")
+        .Field("VectorMatchThreshold", &O::VectorMatchThreshold)
+        .Field("WallDropdownDistance", &O::WallDropdownDistance)
+        .Field("WallsMoveSpeed", &O::WallsMoveSpeed)
+        .Field("ObstructionMoveMethod", &O::ObstructionMoveMethod);
+    using I = IsometricCameraController;
+    eng::RegisterComponent<I>("IsometricCameraController")
+        .Field("camera", &I::camera)
+        .Field("maxZoomedInPosition", &I::maxZoomedInPosition)
+        .Field("zoomSpeed", &I::zoomSpeed);
     eng::RegisterComponent<CameraController2>("CameraController2")
         .Field("player", &CameraController2::player)
         .Field("distance", &CameraController2::distance)

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/camera/CameraObstructionManager.h"
+#include "game/camera/IsometricCameraController.h"
+
+using namespace eng;
+using game::CameraObstructionManager;
+using game::obstructionMoveType;
+
+namespace {
+struct ObstructionFixture : ::testing::Test {
+    Runtime rt{std::make_unique<SyntheticClock>(1.0 / 60.0)};
+    PhysicsWorld world{rt};
+    GameObject* camera = nullptr;
+    CameraObstructionManager* manager = nullptr;
+
+    // Camera above and behind the mover, looking 30 degrees down, so the mover is in the lower
+    // half of the view.
+    void MakeCamera(Vector3 at = {0, 10, -10}, Quaternion rot = Quaternion::Euler(30, 0, 0)) {
+        camera = GameObject::Create("camera");
+        camera->transform()->SetPosition(at);
+        camera->transform()->SetRotation(rot);
+        manager = camera->AddComponent<CameraObstructionManager>();
+    }
+    GameObject* MakePlayer(Vector3 at) {
+        GameObject* p = GameObject::Create("mover");
+        p->SetTag("Player");
+        p->transform()->SetPosition(at);
+        return p;
+    }
+    GameObject* MakeWall(Vector3 at) {
+        GameObject* w = GameObject::Create("wall");
+        w->SetTag("Wall");
+        w->transform()->SetPosition(at);
+        w->transform()->SetLocalScale({4, 3, 0.2f});
+        w->AddComponent<BoxCollider>();
+        return w;
+    }
+};
+}  // namespace
+
+TEST_F(ObstructionFixture, LevelWithoutWallsDoesNothing) {
+    MakeCamera();
+    MakePlayer({0, 0, 0});
+    rt.RunFor(1.0);
+    EXPECT_TRUE(manager->Walls.empty());
+    EXPECT_EQ(manager->propsAndPlayer.size(), 1u);
+    EXPECT_TRUE(GameObject::Find("VanishingWallsColliderParent"));
+}
+
+TEST_F(ObstructionFixture, WallBetweenCameraAndMoverIsLoweredASixtiethPerFrame) {
+    MakeCamera();
+    MakePlayer({0, 0, 0});
+    GameObject* wall = MakeWall({0, 5, -5});
+    rt.RunFor(0.55);  // the scan ran at 0.5 s
+    ASSERT_EQ(manager->Walls.size(), 1u);
+    ASSERT_TRUE(manager->HitWall[0]);
+    // The blocker stands where the wall was, with the wall's bounds and no mesh.
+    GameObject* blocker = manager->BlockerBoxes[0].Get();
+    ASSERT_NE(blocker, nullptr);
+    EXPECT_NE(blocker->GetComponent<BoxCollider>(), nullptr);
+    EXPECT_NEAR(blocker->transform()->position().y, 5, 1e-4);
+    float goal = 5 - 0.5f;
+    for (int i = 0; i < 3; ++i) {
+        float before = wall->transform()->position().y - goal;
+        rt.Frame();
+        float after = wall->transform()->position().y - goal;
+        EXPECT_NEAR(after / before, 1.0f - 1.0f / 60.0f, 1e-3);
+    }
+    EXPECT_NEAR(blocker->transform()->position().y, 5, 1e-4);  // blockers never move
+}
+
+TEST_F(ObstructionFixture, WallStraightAheadAtCameraHeightIsNeverLowered) {
+    MakeCamera({0, 2, 0}, Quaternion::Identity());
+    MakePlayer({0, 2, 10});
+    GameObject* wall = MakeWall({0, 2, 5});
+    rt.RunFor(2.0);
+    EXPECT_FALSE(manager->HitWall[0]);
+    EXPECT_NEAR(wall->transform()->position().y, 2, 1e-5);
+}
+
+TEST_F(ObstructionFixture, MoverExactlyOnTheThresholdDoesNotLowerTheWall) {
+    MakeCamera();
+    Vector3 c{0, 10, -10};
+    Vector3 playerAt{1, 0, 0}, wallAt{0, 5, -5};
+    MakePlayer(playerAt);
+    MakeWall(wallAt);
+    manager->VectorMatchThreshold = Vector3::Dot((wallAt - c).Normalized(), (playerAt - c).Normalized());
+    rt.RunFor(0.6);
+    EXPECT_FALSE(manager->HitWall[0]);
+}
+
+TEST_F(ObstructionFixture, DeactivateMethodHidesTheWallWhileItObstructs) {
+    MakeCamera();
+    GameObject* player = MakePlayer({0, 0, 0});
+    GameObject* wall = MakeWall({0, 5, -5});
+    manager->ObstructionMoveMethod = obstructionMoveType::DeactivateObject;
+    rt.RunFor(0.6);
+    EXPECT_FALSE(wall->activeSelf());
+    player->transform()->SetPosition({20, 0, 0});
+    rt.Frame();
+    EXPECT_TRUE(wall->activeSelf());
+}
+
+TEST(IsometricCamera, ZoomsTowardsTheNearPositionWhileThePlayerIsInside) {
+    Runtime rt(std::make_unique<SyntheticClock>(0.02));
+    PhysicsWorld world(rt);
+    GameObject* cam = GameObject::Create("camera");
+    cam->transform()->SetPosition({0, 20, 0});
+    GameObject* zone = GameObject::Create("zone");
+    auto* box = zone->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    auto* iso = zone->AddComponent<game::IsometricCameraController>();
+    iso->camera = cam->transform();
+    iso->maxZoomedInPosition = {0, 10, 0};
+    rt.Frame();
+    GameObject* player = GameObject::Create("mover");
+    player->SetTag("Player");
+    player->transform()->SetPosition({0, 0, 0});
+    player->AddComponent<Rigidbody>()->useGravity = false;
+    player->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    Log::Capture cap;
+    rt.Frames(3);
+    EXPECT_EQ(cap.Count("ZOOM IN"), 1);
+    EXPECT_TRUE(iso->playerInZoomZone);
+    float before = cam->transform()->position().y - 10;
+    rt.Frame();
+    EXPECT_NEAR((cam->transform()->position().y - 10) / before, 0.98f, 1e-3);
+    player->transform()->SetPosition({50, 0, 0});
+    rt.Frames(3);
+    EXPECT_EQ(cap.Count("ZOOM OUT"), 1);
+    EXPECT_FALSE(iso->playerInZoomZone);
+}
