@@ -1,0 +1,102 @@
+// Authored fields of the ragdoll components, as the templates and scenes spell them.
+#include "engine/audio/AudioSource.h"
+#include "engine/data/Prefab.h"
+#include "engine/data/Reflect.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Joystick.h"
+#include "game/ragdoll/APRController.h"
+#include "game/ragdoll/EmojiBillboard.h"
+#include "game/ragdoll/EmojiManager.h"
+#include "game/ragdoll/FeetContact.h"
+#include "game/ragdoll/HandContact.h"
+#include "game/ragdoll/ImpactContact.h"
+
+namespace game {
+
+void RegisterRagdollTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+
+    eng::RegisterEnum<EmojiManager::Reaction>("Reaction", {{"Happy", 0}, {"Angry", 1}, {"Stunned", 2}});
+
+    using A = APRController;
+    eng::RegisterComponent<A>("APRController")
+        .Field("Root", &A::Root)
+        .Field("Body", &A::Body)
+        .Field("Head", &A::Head)
+        .Field("UpperRightArm", &A::UpperRightArm)
+        .Field("LowerRightArm", &A::LowerRightArm)
+        .Field("UpperLeftArm", &A::UpperLeftArm)
+        .Field("LowerLeftArm", &A::LowerLeftArm)
+        .Field("UpperRightLeg", &A::UpperRightLeg)
+        .Field("LowerRightLeg", &A::LowerRightLeg)
+        .Field("UpperLeftLeg", &A::UpperLeftLeg)
+        .Field("LowerLeftLeg", &A::LowerLeftLeg)
+        .Field("RightFoot", &A::RightFoot)
+        .Field("LeftFoot", &A::LeftFoot)
+        .Field("RightHand", &A::RightHand)
+        .Field("LeftHand", &A::LeftHand)
+        .Field("COMP", &A::COMP)
+        .Field("GrabRight", &A::GrabRight)
+        .Field("GrabLeft", &A::GrabLeft)
+        .Field("Impacts", &A::Impacts)
+        .Field("Hits", &A::Hits)
+        .Field("SoundSource", &A::SoundSource)
+        .Field("useControls", &A::useControls)
+        .Field("tapToHold", &A::tapToHold)
+        .Field("forwardBackward", &A::forwardBackward)
+        .Field("leftRight", &A::leftRight)
+        .Field("jump", &A::jump)
+        .Field("punchLeft", &A::punchLeft)
+        .Field("punchRight", &A::punchRight)
+        .Field("thisPlayerLayer", &A::thisPlayerLayer)
+        .Field("forwardIsCameraDirection", &A::forwardIsCameraDirection)
+        .Field("joystickEnabled", &A::joystickEnabled)
+        .Field("moveSpeed", &A::moveSpeed)
+        .Field("turnSpeed", &A::turnSpeed)
+        .Field("jumpForce", &A::jumpForce)
+        .Field("autoGetUpWhenPossible", &A::autoGetUpWhenPossible)
+        .Field("getUpRestTime", &A::getUpRestTime)
+        .Field("useStepPrediction", &A::useStepPrediction)
+        .Field("balanceHeight", &A::balanceHeight)
+        .Field("balanceStrength", &A::balanceStrength)
+        .Field("coreStrength", &A::coreStrength)
+        .Field("limbStrength", &A::limbStrength)
+        .Field("StepDuration", &A::StepDuration)
+        .Field("StepHeight", &A::StepHeight)
+        .Field("FeetMountForce", &A::FeetMountForce)
+        .Field("armReachStiffness", &A::armReachStiffness)
+        .Field("BodyBendWhenLiftingBox", &A::BodyBendWhenLiftingBox)
+        .Field("canBeKnockoutByImpact", &A::canBeKnockoutByImpact)
+        .Field("requiredForceToBeKO", &A::requiredForceToBeKO)
+        .Field("canPunch", &A::canPunch)
+        .Field("punchForce", &A::punchForce)
+        .Field("ImpactForce", &A::ImpactForce)
+        .Field("editorDebugMode", &A::editorDebugMode)
+        .Field("TestStun", &A::TestStun);
+
+    eng::RegisterComponent<FeetContact>("FeetContact").Field("APR_Player", &FeetContact::APR_Player);
+    eng::RegisterComponent<ImpactContact>("ImpactContact").Field("APR_Player", &ImpactContact::APR_Player);
+    eng::RegisterComponent<HandContact>("HandContact")
+        .Field("Left", &HandContact::Left)
+        .Field("throwToPoint", &HandContact::throwToPoint)
+        .Field("APR_Player", &HandContact::APR_Player);
+
+    eng::RegisterComponent<EmojiManager>("EmojiManager")
+        .Field("AngryEmojis", &EmojiManager::AngryEmojis)
+        .Field("HappyEmojis", &EmojiManager::HappyEmojis)
+        .Field("StunnedEmojis", &EmojiManager::StunnedEmojis)
+        .Field("Player", &EmojiManager::Player);
+
+    eng::RegisterComponent<EmojiBillboard>("EmojiBillboard")
+        .Field("lifetime", &EmojiBillboard::lifetime)
+        .Field("popInTime", &EmojiBillboard::popInTime)
+        .Field("fadeOutTime", &EmojiBillboard::fadeOutTime)
+        .Field("riseHeight", &EmojiBillboard::riseHeight)
+        .Field("spinSpeed", &EmojiBillboard::spinSpeed)
+        .Field("wobble", &EmojiBillboard::wobble);
+}
+
+}  // namespace game

@@ -1,0 +1,67 @@
+#pragma once
+/// The mover's rig as data: a character style (proportions, masses, colours, a distinctive
+/// feature and the controller's tuned values) turned into a character template file
+/// ("Characters/" + id + ".prefab.json"). The shipped templates were written by
+/// `tumble_make_characters`; designers may edit the files directly afterwards.
+///
+/// Rig layout, facing +z with the feet on the template's origin: a top object with the
+/// APRController and the centre-of-mass marker "COMP", and the part hierarchy under it
+/// (Root > Body > Head and arms, Root > legs > feet, each hand under its forearm). Every part's
+/// pivot is its joint with its parent, every part is on the layer "Player_1", the Root is
+/// tagged "Player" and carries the sound source; the Root's joint links it to the world with a
+/// world-aligned frame, so its target rotation is the inverse of a world facing.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/math/Color.h"
+
+namespace game {
+
+/// The look that sets a character apart in the shop.
+enum class CharacterFeature {
+    Cap,          ///< a peaked cap
+    Headband,     ///< a sweatband and wristbands
+    ChefHat,      ///< a tall white chef's hat and a neckerchief
+    Antenna,      ///< a boxy robot head with a glowing visor and an antenna
+    PirateHat,    ///< a tricorn hat, an eye patch and a beard
+    Helmet,       ///< a space helmet with a gold visor and a life-support pack
+    KnightHelmet, ///< a bucket helmet with a visor slit and a plume
+    NinjaMask,    ///< a hood with an eye slit and a headband with tails
+};
+
+/// Everything that differs between characters.
+struct CharacterStyle {
+    std::string id;    ///< the catalogue's uniqueID; the template's resource name
+    std::string name;  ///< the catalogue's display name (for the file's comment)
+    CharacterFeature feature = CharacterFeature::Cap;
+
+    float height = 1.0f;     ///< scale of lengths (1 = a 1.77 m figure)
+    float girth = 1.0f;      ///< scale of widths and radii
+    float headScale = 1.0f;  ///< scale of the head
+    float massScale = 1.0f;  ///< scale of every part's mass (64 kg at 1)
+
+    eng::Color skin{0.98f, 0.80f, 0.66f, 1.0f};
+    eng::Color hair{0.35f, 0.22f, 0.12f, 1.0f};
+    eng::Color shirt{0.95f, 0.55f, 0.15f, 1.0f};
+    eng::Color trousers{0.20f, 0.35f, 0.70f, 1.0f};
+    eng::Color shoes{0.25f, 0.18f, 0.14f, 1.0f};
+    eng::Color accent{0.90f, 0.15f, 0.15f, 1.0f};
+
+    // Tuned controller values of this character.
+    float moveSpeed = 5.0f;   ///< m/s
+    float turnSpeed = 6.0f;   ///< 1/s
+    float jumpForce = 4.0f;   ///< m/s
+    float StepDuration = 0.2f;  ///< s
+    float StepHeight = 1.7f;
+    float punchForce = 15.0f;  ///< N·s
+};
+
+/// The eight catalogue characters, in catalogue order.
+const std::vector<CharacterStyle>& CharacterStyles();
+
+/// The template file's JSON for a style ({"root": ...}).
+nlohmann::ordered_json MakeCharacterTemplate(const CharacterStyle& style);
+
+}  // namespace game
