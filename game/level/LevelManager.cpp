@@ -1,0 +1,121 @@
+#include "game/level/LevelManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/services/Services.h"
+#include "game/audio/SoundManager.h"
+#include "game/level/LevelScreens.h"
+#include "game/level/PropsManager.h"
+#include "game/level/Timer.h"
+#include "game/progress/GameManager.h"
+#include "game/progress/SceneLoader.h"
+
+namespace game {
+
+namespace {
+eng::Handle<LevelManager> _instance;
+}
+
+LevelManager* LevelManager::Instance() { return _instance.Get(); }
+
+std::string LevelManager::ActiveSceneName() { return SceneLoader::Get().ActiveSceneName(); }
+
+LevelScreens* LevelManager::Screens() const { return LevelScreens::Find(UIManager.Get()); }
+
+void LevelManager::Awake() {
+    if (LevelManager* existing = Instance(); existing && existing != this) {
+        eng::Object::Destroy(gameObject());
+        return;
+    }
+    _instance = this;
+}
+
+void LevelManager::Start() {
+    if (Instance() != this) return;  // a later copy on its way out
+    if (GameManager* gm = GameManager::Instance()) {
+        if (const auto& level = gm->CurrentLevel()) {
+            CurrentLevel = level->LevelNumber;
+            CoinsForCompletingLevel = level->CoinsForCompletingLevel;
+        }
+        if (auto next = gm->NextItemToUnlock())
+            PercentageGainedForNextItemToUnlock = static_cast<float>(next->percentageUnlockPerLevel);
+    } else {
+        eng::Log::Error("LevelManager: no GameManager; this level's progress will not be kept");
+    }
+    eng::Time::SetTimeScale(1.0f);
+    if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayAllSoundsAndMusic();
+    PropsManager::OnAllItemsDeposited.Subscribe([this] { AllItemsDeposited(); }, this);
+    Timer::OnCountdownFinished.Subscribe([this] { CountdownFinished(); }, this);
+    subscribed_ = true;
+    eng::Services::Analytics().AddProgressionEvent(eng::ProgressionStatus::Start, ActiveSceneName());
+}
+
+void LevelManager::OnDestroy() {
+    if (!subscribed_) return;
+    PropsManager::OnAllItemsDeposited.UnsubscribeOwner(this);
+    Timer::OnCountdownFinished.UnsubscribeOwner(this);
+    subscribed_ = false;
+}
+
+void LevelManager::AllItemsDeposited() {
+    if (hasPlayerLost) return;
+    const std::string scene = ActiveSceneName();
+    eng::Services::Analytics().AddProgressionEvent(eng::ProgressionStatus::Complete, scene);
+    eng::Services::Attribution().SendEvent(kLevelAchievedEvent, {{"af_level", scene}});
+    if (GameManager* gm = GameManager::Instance()) {
+        gm->UnlockItem(PercentageGainedForNextItemToUnlock);
+        gm->UnlockNextLevel();
+    }
+    PlayWinParticles();
+    if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlaySound(Sound::LevelWin);
+    Invoke(&LevelManager::LevelComplete, kWinScreenDelay);
+}
+
+void LevelManager::LevelComplete() {
+    hasPlayerWon = true;
+    if (LevelScreens* screens = Screens())
+        screens->ShowWinUI();
+    else
+        eng::Log::Error("LevelManager: no UIManager in the scene; the win screen cannot be shown");
+}
+
+void LevelManager::PlayWinParticles() {
+    for (const auto& handle : WinParticles) {
+        eng::ParticleSystem* ps = handle.Get();
+        if (!ps) continue;
+        ps->gameObject()->SetActive(true);
+        ps->Play();
+    }
+}
+
+void LevelManager::CountdownFinished() {
+    if (hasPlayerWon) return;
+    hasPlayerLost = true;
+    eng::Services::Analytics().AddProgressionEvent(eng::ProgressionStatus::Fail, ActiveSceneName());
+    if (LevelScreens* screens = Screens())
+        screens->showLoseUI(kTimeUpTerm);
+    else
+        eng::Log::Error("LevelManager: no UIManager in the scene; the lose screen cannot be shown");
+}
+
+void LevelManager::PlayerDied() {
+    if (hasPlayerWon) return;
+    eng::Services::Analytics().AddProgressionEvent(eng::ProgressionStatus::Fail, ActiveSceneName());
+    if (LevelScreens* screens = Screens())
+        screens->showLoseUI(kFailedTerm);
+    else
+        eng::Log::Error("LevelManager: no UIManager in the scene; the lose screen cannot be shown");
+}
+
+void LevelManager::SkipLevel() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm) {
+        eng::Log::Error("LevelManager: no GameManager; cannot skip the level");
+        return;
+    }
+    gm->UnlockNextLevel();
+    gm->LoadNextLevel();
+}
+
+}  // namespace game

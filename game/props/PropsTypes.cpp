@@ -1,0 +1,46 @@
+#include "game/props/PropsTypes.h"
+
+#include "engine/data/Prefab.h"
+#include "engine/data/Reflect.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/UiEvents.h"
+#include "game/props/FollowPlayer.h"
+#include "game/props/ObjectThrowing.h"
+#include "game/props/ObjectThrowingManager.h"
+#include "game/props/ParticleEmitController.h"
+#include "game/props/UIButtonThrown.h"
+
+namespace game {
+
+void RegisterPropsTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    eng::RegisterComponent<ObjectThrowing>("ObjectThrowing")
+        .Field("BoxTemplate", &ObjectThrowing::BoxTemplate)
+        .Field("throwToPoint", &ObjectThrowing::throwToPoint)
+        .Field("inDropTrigger", &ObjectThrowing::inDropTrigger)
+        .Field("UseGeneratedPoints", &ObjectThrowing::UseGeneratedPoints)
+        .Field("test", &ObjectThrowing::test);
+    eng::RegisterComponent<ObjectThrowingManager>("ObjectThrowingManager")
+        .Field("Throwables", &ObjectThrowingManager::Throwables)
+        .Field("boxTemplate", &ObjectThrowingManager::boxTemplate);
+    eng::RegisterComponent<UIButtonThrown>("UIButtonThrown").Field("throwKey", &UIButtonThrown::throwKey);
+    eng::RegisterComponent<ParticleEmitController>("ParticleEmitController")
+        .Field("MaxParticleSize", &ParticleEmitController::MaxParticleSize)
+        .Field("AmountOfParticles", &ParticleEmitController::AmountOfParticles)
+        .Field("ParticleLifeTime", &ParticleEmitController::ParticleLifeTime);
+    eng::RegisterComponent<FollowPlayer>("FollowPlayer")
+        .Field("target", &FollowPlayer::target)
+        .Field("offset", &FollowPlayer::offset);
+
+    eng::UiEvents::RegisterOperation<UIButtonThrown>("ThrowObject", &UIButtonThrown::ThrowObject);
+    eng::UiEvents::RegisterOperation<UIButtonThrown>("allowThrowing", &UIButtonThrown::allowThrowing);
+    eng::UiEvents::RegisterOperation<ObjectThrowingManager>("AddThrowableClassToThrowables",
+                                                            &ObjectThrowingManager::AddThrowableClassToThrowables);
+}
+
+}  // namespace game
