@@ -5,6 +5,9 @@
 #include "engine/data/DataTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Window.h"
 #include "engine/spline/SplineTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "game/audio/AudioGameTypes.h"
@@ -16,6 +19,7 @@ namespace app {
 void RegisterAllTypes() {
     eng::RegisterDataTypes();
     eng::RegisterPhysicsTypes();
+    eng::RegisterRenderTypes();
     eng::RegisterAudioTypes();
     eng::RegisterUiTypes();
     eng::RegisterSplineTypes();
@@ -24,7 +28,21 @@ void RegisterAllTypes() {
     game::RegisterCameraTypes();
 }
 
-Systems::Systems(eng::Runtime& runtime, bool headless) : runtime_(runtime) {
+Systems::Systems(eng::Runtime& runtime, bool headless, std::string* error) : runtime_(runtime) {
+    if (!headless) {
+        // The window polls input first in each frame, the renderer draws after LateUpdate.
+        std::unique_ptr<eng::Window> window = eng::Window::Open(eng::WindowSettings{}, error);
+        if (!window) {
+            ok_ = false;
+            return;
+        }
+        runtime.AddSystem(window.get());
+        auto render = std::make_unique<eng::RenderSystem>(window.get());
+        runtime.AddSystem(render.get());
+        renderer_ = render.get();
+        owned_.push_back(std::move(window));
+        owned_.push_back(std::move(render));
+    }
     owned_.push_back(std::make_unique<eng::PhysicsWorld>(runtime));
     auto audio = std::make_unique<eng::AudioSystem>(headless ? eng::AudioBackendKind::Null : eng::AudioBackendKind::Sdl);
     runtime.AddSystem(audio.get());

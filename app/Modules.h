@@ -2,9 +2,15 @@
 /// Everything the program plugs together: the authored types of every module and the engine
 /// systems of a run.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Runtime.h"
+
+namespace eng {
+class Window;
+class RenderSystem;
+}  // namespace eng
 
 namespace app {
 
@@ -15,14 +21,20 @@ void RegisterAllTypes();
 /// from the runtime and destroyed before it.
 class Systems {
 public:
-    Systems(eng::Runtime& runtime, bool headless);
+    /// Headless: physics and silent audio. Windowed: also the window and the renderer; when the
+    /// window cannot be opened, ok() is false and `error` says why.
+    Systems(eng::Runtime& runtime, bool headless, std::string* error = nullptr);
+    bool ok() const { return ok_; }
+    eng::RenderSystem* renderer() const { return renderer_; }
     ~Systems();
     Systems(const Systems&) = delete;
     Systems& operator=(const Systems&) = delete;
 
 private:
     eng::Runtime& runtime_;
-    std::vector<std::unique_ptr<eng::EngineSystem>> owned_;
+    std::vector<std::unique_ptr<eng::EngineSystem>> owned_;  ///< destroyed last-made first
+    eng::RenderSystem* renderer_ = nullptr;
+    bool ok_ = true;
 };
 
 }  // namespace app

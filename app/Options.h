@@ -15,6 +15,8 @@ struct Options {
     std::string logFile;
     bool stats = false;
     std::string scene;            ///< start in this scene instead of the first of the build order
+    std::string screenshot;       ///< save a PNG of the game at game time `screenshotAt`, then exit
+    double screenshotAt = 0.0;
     bool validate = false;        ///< `tumble validate [DIR]`
     std::string validateDir;      ///< "" = the shipped assets
 };

@@ -14,6 +14,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/data/SceneManager.h"
 #include "engine/data/Validator.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/math/Random.h"
 
 namespace {
@@ -37,37 +38,60 @@ int Run(const app::Options& opt) {
     }
     if (opt.seed) eng::Random::InitState(*opt.seed);
 
-    bool headless = opt.headless;
-    if (!headless) {
-        eng::Log::Info("This build has no window yet: running headless on an empty scene");
-        headless = true;
+    const bool headless = opt.headless;
+    if (headless && !opt.screenshot.empty()) {
+        eng::Log::Error("--screenshot needs a window: run it without --headless (under Xvfb on a machine without a display)");
+        return 1;
     }
     eng::Application::SetHeadless(headless);
 
     app::RegisterAllTypes();
-    eng::Runtime runtime(std::make_unique<eng::SyntheticClock>(opt.frameDt));
-    app::Systems systems(runtime, headless);
+    // Headless runs advance a synthetic clock; a window runs on the wall clock, except for a
+    // screenshot, which must show the same game time on every machine.
+    std::unique_ptr<eng::Clock> clock;
+    if (headless || !opt.screenshot.empty())
+        clock = std::make_unique<eng::SyntheticClock>(opt.frameDt);
+    else
+        clock = std::make_unique<eng::SystemClock>();
+    eng::Runtime runtime(std::move(clock));
+    std::string windowError;
+    app::Systems systems(runtime, headless, &windowError);
+    if (!systems.ok()) {
+        eng::Log::Error(windowError);
+        return 1;
+    }
     std::string first = opt.scene;
     if (first.empty() && !eng::SceneManager::BuildList().empty()) first = eng::SceneManager::BuildList().front();
     if (!first.empty() && !eng::SceneManager::LoadSceneNow(first)) {
         eng::Log::Errorf("Cannot start: the scene \"{}\" could not be loaded", first);
         return 1;
     }
-    if (!opt.frames && !opt.maxSeconds)
-        eng::Log::Info("Headless run: give --frames N or --max-seconds S to stop");
+    if (headless && !opt.frames && !opt.maxSeconds)
+        eng::Log::Info("Headless run: give --frames N or --max-seconds S to stop (stopping after 600 frames)");
 
     auto wallStart = std::chrono::steady_clock::now();
     long frames = 0;
+    bool shotRequested = false, shotDone = false, shotOk = false;
     for (;;) {
+        if (shotDone) break;
+        if (!opt.screenshot.empty() && !shotRequested && runtime.time().time + 1e-9 >= opt.screenshotAt) {
+            shotRequested = true;
+            // The renderer logs the outcome; the run ends once the file is written.
+            systems.renderer()->RequestScreenshot(opt.screenshot, [&](bool ok, const std::string&) {
+                shotDone = true;
+                shotOk = ok;
+            });
+        }
         if (opt.frames && frames >= *opt.frames) break;
         if (opt.maxSeconds && runtime.time().time >= *opt.maxSeconds) break;
         if (runtime.QuitRequested()) break;
-        if (!opt.frames && !opt.maxSeconds && frames >= 600) break;
+        if (headless && !opt.frames && !opt.maxSeconds && frames >= 600) break;
         runtime.Frame();
         ++frames;
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     runtime.UnloadAll();
+    if (!opt.screenshot.empty() && !shotOk) return 1;
     if (opt.stats) {
         double game = runtime.time().time;
         std::printf("frames: %ld\ngame seconds: %.3f\nwall seconds: %.3f\nreal-time factor: %.1f\npeak memory MB: %.1f\n",
