@@ -1,0 +1,45 @@
+#pragma once
+/// The three authored catalogues, each one array in catalogue order: data assets under
+/// assets/resources/ ("Catalogues/Characters", "Catalogues/Accessories" and "List of Levels",
+/// each a ".asset.json" file). Read-only at run time: the save makes its own copies of every
+/// record.
+///
+///     auto levels = eng::Resources::Load<game::LevelsDB>(game::LevelsDB::kResourcePath);
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/data/Asset.h"
+#include "game/progress/LevelData.h"
+#include "game/progress/Unlockable.h"
+
+namespace game {
+
+class CharactersDB : public eng::Asset {
+public:
+    static constexpr const char* kResourcePath = "Catalogues/Characters";
+    std::vector<CharacterData> characters;  ///< first = the starting character (authored as purchased)
+};
+
+class AccessoryDB : public eng::Asset {
+public:
+    static constexpr const char* kResourcePath = "Catalogues/Accessories";
+    std::vector<AccessoryData> accessories;
+};
+
+class LevelsDB : public eng::Asset {
+public:
+    static constexpr const char* kResourcePath = "List of Levels";
+    std::vector<LevelData> Levels;  ///< first = the starting level
+};
+
+/// Problems of authored catalogues that would break play: no character or level, unsafe or
+/// duplicate ids, accessory slots out of range, level numbers that do not run 1, 2, 3...
+/// Empty when the catalogues are sound.
+std::vector<std::string> ValidateCatalogues(const CharactersDB& characters, const AccessoryDB& accessories,
+                                            const LevelsDB& levels);
+
+/// Registers the records and the three catalogue data assets with the data layer.
+void RegisterCatalogueTypes();
+
+}  // namespace game

@@ -1,0 +1,289 @@
+#include "game/progress/GameManager.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/core/Time.h"
+#include "engine/data/Resources.h"
+#include "game/progress/ProgressHooks.h"
+#include "game/progress/SceneLoader.h"
+
+namespace game {
+
+using eng::Log;
+
+eng::Event GameManager::OnLevelChanged;
+
+namespace {
+eng::Handle<GameManager>& TheInstance() {
+    static eng::Handle<GameManager> h;
+    return h;
+}
+const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+}  // namespace
+
+GameManager* GameManager::Instance() { return TheInstance().Get(); }
+
+PlayerData::CharacterList& GameManager::Characters() const { return PlayerData::Instance()->characters; }
+PlayerData::AccessoryList& GameManager::Accessories() const { return PlayerData::Instance()->accessories; }
+PlayerData::LevelList& GameManager::Levels() const { return PlayerData::Instance()->levels; }
+
+void GameManager::Awake() {
+    if (GameManager* existing = Instance(); existing && existing != this) {
+        eng::Object::Destroy(gameObject());
+        return;
+    }
+    TheInstance() = eng::Handle<GameManager>(this);
+
+    if (!BootFromSave()) return;
+
+    OnPlayGame();
+    eng::DontDestroyOnLoad(gameObject());
+}
+
+bool GameManager::BootFromSave() {
+    // The scene normally sets the three catalogues; each is also a resource of its own, so a
+    // scene without those references still boots.
+    if (!CharacterDB) CharacterDB = eng::Resources::Load<CharactersDB>(CharactersDB::kResourcePath);
+    if (!AccessoriesDB) AccessoriesDB = eng::Resources::Load<AccessoryDB>(AccessoryDB::kResourcePath);
+    if (!LevelDB) LevelDB = eng::Resources::Load<LevelsDB>(LevelsDB::kResourcePath);
+    if (!CharacterDB || !LevelDB) {
+        Log::Error("GameManager needs the characters and levels catalogues; the game cannot start");
+        return false;
+    }
+    PlayerData::SetCatalogues(CharacterDB, AccessoriesDB, LevelDB);
+    PlayerData::Create();
+    PlayerData* save = PlayerData::Instance();
+    if (!save || save->levels.empty() || !save->mostAdvancedLevel) {
+        Log::Error("GameManager has no playable save; the game cannot start");
+        return false;
+    }
+
+    mostAdvancedLevel = save->mostAdvancedLevel;
+    currentLevel_ = mostAdvancedLevel;
+    CurrentCharacter = EquippedCharacter();
+    nextItemToUnlock = NextItemToUnlock(save->priorityOfItemBeingUnlocked);
+    if (std::dynamic_pointer_cast<AccessoryData>(nextItemToUnlock)) Log::Info("IT IS STILL ACCESSORY DATA");
+    numberOfItemsUnlocked = save->numberOfItemsUnlocked;
+    equippedAccessories_.clear();
+    for (const auto& a : save->accessories)
+        if (a->isEquipped) equippedAccessories_.push_back(a);
+    _isHapticOn = eng::PlayerPrefs::GetInt(kHapticKey, 1) == 1;
+    return true;
+}
+
+void GameManager::OnDestroy() {
+    if (TheInstance().Get() == this) TheInstance().Reset();
+}
+
+bool GameManager::isHapticOn() const {
+    Log::Info(std::string("HAPTIC IS ON: ") + TrueFalse(_isHapticOn));
+    return _isHapticOn;
+}
+
+void GameManager::SetIsHapticOn(bool on) {
+    _isHapticOn = on;
+    Log::Info(std::string("SETTING HAPTIC ON TO ") + TrueFalse(on));
+    eng::PlayerPrefs::SetInt(kHapticKey, on ? 1 : 0);
+}
+
+std::shared_ptr<CharacterData> GameManager::EquippedCharacter() const {
+    if (PlayerData* save = PlayerData::Instance())
+        for (const auto& c : save->characters)
+            if (c->isEquipped) return c;
+    Log::Error("There are no equipped characters");
+    return nullptr;
+}
+
+void GameManager::OnPlayGame() {
+    currentLevel_ = mostAdvancedLevel;
+    if (currentLevel_ && currentLevel_->LevelNumber != 1) ShouldShowMainMenu = true;
+    StartCoroutine(LoadingRoutine());
+}
+
+eng::Routine GameManager::LoadingRoutine() {
+    co_await eng::WaitForSeconds{kFirstLoadDelay};
+    if (!mostAdvancedLevel) co_return;
+    eng::AsyncOperationPtr op = SceneLoader::Get().LoadSceneAsync(mostAdvancedLevel->LevelName);
+    // A failed load finishes without reaching 1; isDone ends the wait either way.
+    while (op && !op->isDone && op->progress < 1.0f) {
+        if (eng::GameObject* bar = LoadingBar.Get())
+            if (auto* readout = bar->GetComponent<ProgressReadout>()) readout->SetProgressValue(op->progress * 100.0f);
+        co_await eng::WaitForEndOfFrame{};
+    }
+}
+
+std::shared_ptr<Unlockable> GameManager::NextItemToUnlock(int priority) const {
+    PlayerData* save = PlayerData::Instance();
+    if (!save) return nullptr;
+    for (const auto& a : save->accessories)
+        if (a->priorityUnlock == priority) return a;
+    for (const auto& c : save->characters)
+        if (c->priorityUnlock == priority) return c;
+    return nullptr;
+}
+
+std::shared_ptr<Unlockable> GameManager::NextItemToUnlock() const {
+    if (!nextItemToUnlock) return nullptr;
+    if (nextItemToUnlock->hasBeenPresentedInOffer || nextItemToUnlock->isUnlocked) {
+        PlayerData* save = PlayerData::Instance();
+        return save ? NextItemToUnlock(save->priorityOfItemBeingUnlocked) : nullptr;
+    }
+    return nextItemToUnlock;
+}
+
+float GameManager::UnlockItem(float percentage) { return UnlockItem(NextItemToUnlock(), percentage); }
+
+float GameManager::UnlockItem(const std::shared_ptr<Unlockable>& item, float percentage) {
+    if (!item) {
+        Log::Info("NO NEW ITEM TO UNLOCK");
+        return 0.0f;
+    }
+    item->percentageUnlocked += percentage;
+    PlayerData* save = PlayerData::Instance();
+    if (item->percentageUnlocked >= 100.0f) {
+        item->percentageUnlocked = 100.0f;
+        item->isUnlocked = true;
+        numberOfItemsUnlocked += 1;
+        if (save) {
+            save->numberOfItemsUnlocked = numberOfItemsUnlocked;
+            save->priorityOfItemBeingUnlocked += 1;
+        }
+    }
+    if (save) save->Save();
+    return item->percentageUnlocked;
+}
+
+void GameManager::Equip(const std::shared_ptr<Unlockable>& item) {
+    if (!item) return;
+    Log::Info("TRYING TO EQUIP " + item->name);
+    if (!item->isPurchased) {
+        Log::Info("THE ITEM " + item->name + " IS NOT PURCHASED");
+        return;
+    }
+    if (auto character = std::dynamic_pointer_cast<CharacterData>(item)) {
+        if (CurrentCharacter) CurrentCharacter->isEquipped = false;
+        CurrentCharacter = character;
+        character->isEquipped = true;
+        if (PlayerData* save = PlayerData::Instance()) save->usedCharacter = character;
+        return;
+    }
+    auto accessory = std::dynamic_pointer_cast<AccessoryData>(item);
+    if (!accessory) return;
+    Log::Info("SEEING IF WE CAN EQUIP ITEM " + accessory->name);
+    auto same = std::find_if(equippedAccessories_.begin(), equippedAccessories_.end(),
+                             [&](const auto& a) { return a->accessoryType == accessory->accessoryType; });
+    Log::Info(std::string("CURRENTLY EQUIPED ") + (same != equippedAccessories_.end() ? (*same)->name : ""));
+    if (same != equippedAccessories_.end()) {
+        (*same)->isEquipped = false;
+        equippedAccessories_.erase(same);
+    }
+    accessory->isEquipped = true;
+    Log::Info("EQUIPPED " + accessory->name);
+    equippedAccessories_.push_back(accessory);
+}
+
+void GameManager::UnlockNextLevel() {
+    PlayerData* save = PlayerData::Instance();
+    if (!save || !currentLevel_) return;
+    const int next = currentLevel_->LevelNumber + 1;
+    std::shared_ptr<LevelData> found;
+    for (const auto& l : save->levels)
+        if (l->LevelNumber == next) {
+            found = l;
+            break;
+        }
+    if (!found) return;
+    found->IsUnlocked = true;
+    if (!save->mostAdvancedLevel || save->mostAdvancedLevel->LevelNumber < found->LevelNumber)
+        save->mostAdvancedLevel = found;
+    Log::Info(fmt::format("NextLEVEL = {}", found->LevelNumber));
+    Log::Info(fmt::format("GAMEMANAGER LEVELS =  {}", Levels().size()));
+    Log::Info(fmt::format("Player Data Levels =  {}", save->levels.size()));
+    save->Save();
+}
+
+void GameManager::LoadLevel(int levelToLoadNumber) {
+    PlayerData* save = PlayerData::Instance();
+    if (!save || save->levels.empty()) return;
+    int lowest = save->levels.front()->LevelNumber;
+    for (const auto& l : save->levels) lowest = std::min(lowest, l->LevelNumber);
+    auto find = [&](int n) -> std::shared_ptr<LevelData> {
+        for (const auto& l : save->levels)
+            if (l->LevelNumber == n) return l;
+        return nullptr;
+    };
+    int n = levelToLoadNumber;
+    std::shared_ptr<LevelData> found = find(n);
+    while (!found) {
+        ShouldShowMainMenu = true;
+        if (--n < lowest) {
+            // Nothing lower exists either; falling further would never end.
+            Log::Errorf("There is no level {} or below to load", levelToLoadNumber);
+            return;
+        }
+        found = find(n);
+    }
+    if (!found->IsUnlocked) return;
+    currentLevel_ = found;
+    if (!save->mostAdvancedLevel || save->mostAdvancedLevel->LevelNumber < found->LevelNumber)
+        save->mostAdvancedLevel = found;
+    OnLevelChanged.Raise();
+    SceneLoader::Get().LoadScene(found->LevelName);
+    save->Save();
+}
+
+void GameManager::LoadNextLevel() {
+    if (currentLevel_) LoadLevel(currentLevel_->LevelNumber + 1);
+}
+
+void GameManager::LoadCurrentLevel() {
+    if (currentLevel_) LoadLevel(currentLevel_->LevelNumber);
+}
+
+void GameManager::SkipLevel() {
+    UnlockNextLevel();
+    LoadNextLevel();
+}
+
+void GameManager::RestartLevel() {
+    SceneLoader& loader = SceneLoader::Get();
+    loader.LoadScene(loader.ActiveSceneName());
+}
+
+void GameManager::LoadCharacterSelectScreen() {
+    SceneLoader::Get().LoadScene(std::string(kCharacterSelectionScene));
+    eng::Time::SetTimeScale(1.0f);
+}
+
+void GameManager::RewardPlayerForWatchingVideoAd(RewardedVideoAdType type) {
+    switch (type) {
+        case RewardedVideoAdType::RewardedVideoExtraCoins:
+        case RewardedVideoAdType::RewardedVideoShopCoins:
+            if (CoinEconomy* economy = CoinEconomy::Current()) economy->AwardCoins(500);
+            else Log::Error("No coin economy in this scene: the 500 coins of the rewarded video were not awarded");
+            break;
+        case RewardedVideoAdType::RewardedVideoSkinsDiscount:
+            if (CoinEconomy* economy = CoinEconomy::Current()) economy->Rebate(nextItemToUnlock, 0.5f);
+            else Log::Error("No coin economy in this scene: the discount of the rewarded video was not granted");
+            if (OfferPriceDisplay* offer = OfferPriceDisplay::Current()) offer->UpdateUnlockableItemDisplayPrice();
+            break;
+        case RewardedVideoAdType::RewardedVideoSkipLevel:
+            UnlockNextLevel();
+            LoadNextLevel();
+            break;
+        default: break;
+    }
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    if (!paused) return;
+    Log::Info("SAVING AFTER COMING BACK FROM PAUSE");
+    if (PlayerData* save = PlayerData::Instance()) save->Save();
+}
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#include "game/progress/LevelLoader.h"
+
+#include "engine/core/GameObject.h"
+#include "game/progress/SceneLoader.h"
+
+namespace game {
+
+namespace {
+eng::Event*& DepositEvent() {
+    static eng::Event* e = nullptr;
+    return e;
+}
+}  // namespace
+
+void LevelLoader::SetAllItemsDepositedEvent(eng::Event* event) { DepositEvent() = event; }
+
+void LevelLoader::OnEnable() {
+    if (eng::Event* e = DepositEvent()) {
+        subscribedTo_ = e;
+        token_ = e->Subscribe([this] { LoadNextLevel(); }, this);
+    }
+}
+
+void LevelLoader::OnDisable() {
+    // Unsubscribe from the event we joined, even if another one was registered since.
+    if (subscribedTo_) subscribedTo_->Unsubscribe(token_);
+    subscribedTo_ = nullptr;
+}
+
+void LevelLoader::LoadNextLevel() {
+    if (eng::GameObject* t = transition.Get())
+        if (auto* trigger = t->GetComponent<TransitionTrigger>()) trigger->SetTrigger(kTrigger);
+    if (loadingNextLevel) return;
+    StartCoroutine(LoadingRoutine(SceneLoader::Get().ActiveSceneBuildIndex() + 1));
+}
+
+eng::Routine LevelLoader::LoadingRoutine(int buildIndex) {
+    loadingNextLevel = true;
+    co_await eng::WaitForSeconds{transitionTime};
+    SceneLoader::Get().LoadScene(buildIndex);
+}
+
+}  // namespace game

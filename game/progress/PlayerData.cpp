@@ -1,0 +1,402 @@
+#include "game/progress/PlayerData.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <system_error>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
+#include "game/progress/RecordJson.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+using recordjson::Json;
+using eng::Log;
+
+namespace {
+struct SaveState {
+    std::unique_ptr<PlayerData> instance;
+    std::shared_ptr<const CharactersDB> characters;
+    std::shared_ptr<const AccessoryDB> accessories;
+    std::shared_ptr<const LevelsDB> levels;
+    PlayerData::WriteFunction write;
+    bool diskGood = false;        ///< "save.json" holds a file we read or wrote whole
+    bool savedToDisk = true;      ///< the last write reached the disk
+    bool pendingAside = false;    ///< a damaged file could not be moved aside yet
+};
+SaveState& S() {
+    static SaveState s;
+    return s;
+}
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec)) && !ec;
+}
+
+// Keeps the file about to be replaced as "<file>.bak". A hard link makes the backup without
+// copying and is swapped in by rename, so the backup is whole at every instant; where links are
+// not supported the bytes are copied (also written atomically).
+bool RefreshBackup(const fs::path& file, std::string* error) {
+    fs::path bak = file;
+    bak += PlayerData::kBackupSuffix;
+    fs::path tmp = bak;
+    tmp += ".tmp";
+    ::unlink(tmp.c_str());
+    if (::link(file.c_str(), tmp.c_str()) == 0) {
+        if (::rename(tmp.c_str(), bak.c_str()) == 0) return true;
+        ::unlink(tmp.c_str());
+    }
+    std::string text;
+    if (!eng::ReadWholeFile(file, text, error)) return false;
+    return eng::WriteFileAtomically(bak, text, error);
+}
+
+template <class Record>
+bool ReadList(const Json& doc, const char* key, std::vector<std::shared_ptr<Record>>& out, std::string* error) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return true;
+    if (!it->is_array()) {
+        if (error) *error = fmt::format("{}: expected an array, found {}", key, recordjson::KindName(*it));
+        return false;
+    }
+    out.clear();
+    out.reserve(it->size());
+    for (size_t i = 0; i < it->size(); ++i) {
+        auto r = std::make_shared<Record>();
+        if (!recordjson::Read((*it)[i], fmt::format("{}[{}]", key, i), *r, error)) return false;
+        out.push_back(std::move(r));
+    }
+    return true;
+}
+
+template <class Record>
+bool ReadOptional(const Json& doc, const char* key, std::shared_ptr<Record>& out, std::string* error) {
+    auto it = doc.find(key);
+    if (it == doc.end() || it->is_null()) return true;
+    auto r = std::make_shared<Record>();
+    if (!recordjson::Read(*it, key, *r, error)) return false;
+    out = std::move(r);
+    return true;
+}
+
+template <class Record>
+Json ListJson(const std::vector<std::shared_ptr<Record>>& list) {
+    Json a = Json::array();
+    for (const auto& r : list) a.push_back(r ? recordjson::ToJson(*r) : Json::object());
+    return a;
+}
+
+template <class Record>
+void DropUnsafeIds(std::vector<std::shared_ptr<Record>>& list, const char* key, const std::string& file,
+                   bool& droppedEquipped) {
+    std::vector<std::shared_ptr<Record>> kept;
+    kept.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (IsSafeItemId(list[i]->uniqueID)) {
+            kept.push_back(list[i]);
+            continue;
+        }
+        Log::Errorf("{}: {}[{}].uniqueID \"{}\" is not a plain item id; that record is ignored", file, key, i,
+                    list[i]->uniqueID);
+        if (list[i]->isEquipped) droppedEquipped = true;
+    }
+    list.swap(kept);
+}
+}  // namespace
+
+PlayerData* PlayerData::Instance() { return S().instance.get(); }
+
+void PlayerData::SetCatalogues(std::shared_ptr<const CharactersDB> characters,
+                               std::shared_ptr<const AccessoryDB> accessories, std::shared_ptr<const LevelsDB> levels) {
+    S().characters = std::move(characters);
+    S().accessories = std::move(accessories);
+    S().levels = std::move(levels);
+}
+
+fs::path PlayerData::SavePath() { return eng::Application::persistentDataPath() / kFileName; }
+
+fs::path PlayerData::BackupPath() {
+    fs::path p = SavePath();
+    p += kBackupSuffix;
+    return p;
+}
+
+void PlayerData::SetWriteFunction(WriteFunction write) { S().write = std::move(write); }
+bool PlayerData::IsSavedToDisk() { return S().savedToDisk; }
+
+void PlayerData::Reset() {
+    SaveState& s = S();
+    s.instance.reset();
+    s.characters.reset();
+    s.accessories.reset();
+    s.levels.reset();
+    s.diskGood = false;
+    s.savedToDisk = true;
+    s.pendingAside = false;
+}
+
+void PlayerData::Create() {
+    Log::Info(eng::Application::persistentDataPath().string());
+    SaveState& s = S();
+    if (!s.instance) s.instance = std::make_unique<PlayerData>();
+    const fs::path file = SavePath();
+    s.instance->saveFile = file.string();
+    if (Exists(file)) {
+        s.instance->Load();
+    } else if (Exists(BackupPath())) {
+        // Only the backup is left (the main file was lost or moved aside earlier and could
+        // not be written again): that progress is still the player's.
+        RecoverFrom(file, "");
+    } else {
+        NewSave();
+    }
+}
+
+void PlayerData::NewSave() {
+    SaveState& s = S();
+    if (!s.instance) s.instance = std::make_unique<PlayerData>();
+    PlayerData& d = *s.instance;
+    if (!s.characters || s.characters->characters.empty() || !s.levels || s.levels->Levels.empty()) {
+        Log::Error("Cannot make a new save: it needs at least one character and one level in the catalogues");
+        return;
+    }
+    d.coins = 0;
+    d.characters.clear();
+    for (const CharacterData& c : s.characters->characters) {
+        auto copy = std::make_shared<CharacterData>();
+        copy->CopyProgressFieldsFrom(c);
+        d.characters.push_back(std::move(copy));
+    }
+    d.accessories.clear();
+    if (s.accessories) {
+        for (const AccessoryData& a : s.accessories->accessories) {
+            auto copy = std::make_shared<AccessoryData>();
+            copy->CopyProgressFieldsFrom(a);
+            copy->accessoryType = a.accessoryType;
+            d.accessories.push_back(std::move(copy));
+        }
+    }
+    d.priorityOfItemBeingUnlocked = 1;
+    d.equippedAccessories = AccessoryList();
+    d.numberOfItemsUnlocked = 0;
+    CharacterData& first = *d.characters.front();
+    first.isUnlocked = true;
+    first.percentageUnlocked = 100.0f;
+    first.isEquipped = true;
+    d.usedCharacter = d.characters.front();
+    d.levels.clear();
+    for (const LevelData& l : s.levels->Levels) {
+        auto copy = std::make_shared<LevelData>();
+        copy->IsUnlocked = l.IsUnlocked;
+        copy->LevelName = l.LevelName;
+        copy->LevelNumber = l.LevelNumber;
+        copy->CoinsForCompletingLevel = l.CoinsForCompletingLevel;
+        d.levels.push_back(std::move(copy));
+    }
+    d.levels.front()->IsUnlocked = true;
+    d.mostAdvancedLevel = d.levels.front();
+    d.Save();
+}
+
+std::unique_ptr<PlayerData> PlayerData::ReadFile(const fs::path& file, std::string* error) {
+    std::string text;
+    std::string why;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        if (error) *error = "cannot be read: it is not a regular file";
+        return nullptr;
+    }
+    if (!eng::ReadWholeFile(file, text, &why)) {
+        if (error) *error = "cannot be read: " + why;
+        return nullptr;
+    }
+    auto d = FromJsonText(text, &why);
+    if (!d && error) *error = why;
+    return d;
+}
+
+void PlayerData::Load() {
+    const fs::path file = SavePath();
+    Log::Info("LOADING FROM " + file.string());
+    std::string problem;
+    std::unique_ptr<PlayerData> loaded = ReadFile(file, &problem);
+    if (!loaded) {
+        RecoverFrom(file, problem);  // replaces the instance (this one included)
+        return;
+    }
+    loaded->saveFile = file.string();
+    loaded->Repair(file.string());
+    S().instance = std::move(loaded);  // `this` may be gone from here on
+    S().diskGood = true;
+}
+
+void PlayerData::RecoverFrom(const fs::path& file, const std::string& problem) {
+    SaveState& s = S();
+    if (!problem.empty()) {
+        std::string aside = eng::MoveAsideCorrupt(file.string());
+        s.pendingAside = aside.empty();
+        s.diskGood = false;
+        Log::Errorf("Save file {} {}; {}", file.string(),
+                    problem.rfind("cannot", 0) == 0 ? problem : "is damaged: " + problem,
+                    aside.empty() ? std::string("it could not be moved aside and will be kept on the next save")
+                                  : "kept it as " + aside);
+    }
+    const fs::path bak = BackupPath();
+    if (Exists(bak)) {
+        std::string bakProblem;
+        if (auto restored = ReadFile(bak, &bakProblem)) {
+            Log::Info("Restored progress from " + bak.string());
+            restored->saveFile = file.string();
+            restored->Repair(bak.string());
+            s.instance = std::move(restored);
+            s.instance->Save();
+            return;
+        }
+        std::string aside = eng::MoveAsideCorrupt(bak.string());
+        Log::Errorf("Backup save file {} {}; starting a new save{}", bak.string(),
+                    bakProblem.rfind("cannot", 0) == 0 ? bakProblem : "is damaged too: " + bakProblem,
+                    aside.empty() ? std::string() : " (kept it as " + aside + ")");
+    }
+    s.instance = std::make_unique<PlayerData>();
+    s.instance->saveFile = file.string();
+    NewSave();
+}
+
+bool PlayerData::Save() {
+    SaveState& s = S();
+    PlayerData* instance = s.instance ? s.instance.get() : this;
+    const std::string text = instance->ToJsonText();
+    const fs::path file = SavePath();
+    Log::Info("SAVING TO " + file.string());
+
+    if (s.pendingAside && Exists(file)) {
+        // The damaged file must not be overwritten: its bytes may still matter to somebody.
+        s.pendingAside = eng::MoveAsideCorrupt(file.string()).empty();
+        if (s.pendingAside) {
+            s.savedToDisk = false;
+            Log::Errorf("Could not write the save file {}: the damaged file there could not be moved aside; "
+                        "progress is kept in memory and the next save tries again",
+                        file.string());
+            return false;
+        }
+    }
+
+    std::string backupError;
+    bool backupOk = true;
+    if (s.diskGood && Exists(file)) backupOk = RefreshBackup(file, &backupError);
+
+    std::string error;
+    bool ok = s.write ? s.write(file, text, &error) : eng::WriteFileAtomically(file, text, &error);
+    if (!ok) {
+        s.savedToDisk = false;
+        Log::Errorf("Could not write the save file {}: {}; progress is kept in memory and the next save tries again",
+                    file.string(), error);
+        return false;
+    }
+    if (!backupOk) Log::Errorf("Could not keep the previous save as a backup: {}", backupError);
+    s.savedToDisk = true;
+    s.diskGood = true;
+    return true;
+}
+
+std::string PlayerData::ToJsonText() const {
+    Json j = Json::object();
+    j["saveFile"] = saveFile;
+    j["coins"] = coins;
+    j["characters"] = ListJson(characters);
+    j["usedCharacter"] = usedCharacter ? recordjson::ToJson(*usedCharacter) : Json();
+    j["accessories"] = ListJson(accessories);
+    j["equippedAccessories"] = ListJson(equippedAccessories);
+    j["mostAdvancedLevel"] = mostAdvancedLevel ? recordjson::ToJson(*mostAdvancedLevel) : Json();
+    j["levels"] = ListJson(levels);
+    j["numberOfItemsUnlocked"] = numberOfItemsUnlocked;
+    j["priorityOfItemBeingUnlocked"] = priorityOfItemBeingUnlocked;
+    j["saveVersion"] = saveVersion;
+    return recordjson::Dump(j);
+}
+
+std::unique_ptr<PlayerData> PlayerData::FromJsonText(const std::string& text, std::string* error) {
+    Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded()) {
+        if (error) *error = text.empty() ? "the file is empty" : "the file is not valid JSON";
+        return nullptr;
+    }
+    if (!doc.is_object()) {
+        if (error) *error = "expected a JSON object, found " + recordjson::KindName(doc);
+        return nullptr;
+    }
+    auto d = std::make_unique<PlayerData>();
+    const std::string root;
+    bool ok = recordjson::ReadString(doc, "saveFile", root, d->saveFile, error) &&
+              recordjson::ReadInt(doc, "coins", root, d->coins, error) &&
+              ReadList(doc, "characters", d->characters, error) &&
+              ReadOptional(doc, "usedCharacter", d->usedCharacter, error) &&
+              ReadList(doc, "accessories", d->accessories, error) &&
+              ReadList(doc, "equippedAccessories", d->equippedAccessories, error) &&
+              ReadOptional(doc, "mostAdvancedLevel", d->mostAdvancedLevel, error) &&
+              ReadList(doc, "levels", d->levels, error) &&
+              recordjson::ReadInt(doc, "numberOfItemsUnlocked", root, d->numberOfItemsUnlocked, error) &&
+              recordjson::ReadInt(doc, "priorityOfItemBeingUnlocked", root, d->priorityOfItemBeingUnlocked, error) &&
+              recordjson::ReadInt(doc, "saveVersion", root, d->saveVersion, error);
+    if (!ok) return nullptr;
+    // A save without characters or levels cannot be played; treating it as damaged brings the
+    // backup (or a new save) in instead of a game with nothing to load.
+    if (d->characters.empty()) {
+        if (error) *error = "characters: the save holds no character";
+        return nullptr;
+    }
+    if (d->levels.empty()) {
+        if (error) *error = "levels: the save holds no level";
+        return nullptr;
+    }
+    return d;
+}
+
+void PlayerData::Repair(const std::string& file) {
+    bool droppedEquipped = false;
+    DropUnsafeIds(characters, "characters", file, droppedEquipped);
+    bool droppedAccessory = false;
+    DropUnsafeIds(accessories, "accessories", file, droppedAccessory);
+
+    bool anyEquipped = false;
+    for (const auto& c : characters) anyEquipped = anyEquipped || c->isEquipped;
+    if ((droppedEquipped || characters.empty()) && !anyEquipped) {
+        // Fall back to the catalogue's starting character, which every player owns.
+        const auto& db = S().characters;
+        if (db && !db->characters.empty()) {
+            const CharacterData& start = db->characters.front();
+            std::shared_ptr<CharacterData> found;
+            for (const auto& c : characters)
+                if (c->uniqueID == start.uniqueID) {
+                    found = c;
+                    break;
+                }
+            if (!found) {
+                found = std::make_shared<CharacterData>();
+                found->CopyProgressFieldsFrom(start);
+                characters.insert(characters.begin(), found);
+            }
+            found->isUnlocked = true;
+            found->isPurchased = true;
+            found->percentageUnlocked = 100.0f;
+            found->isEquipped = true;
+            usedCharacter = found;
+            Log::Infof("{}: the equipped character was refused; playing \"{}\" instead", file, found->uniqueID);
+        }
+    }
+    if (usedCharacter && !IsSafeItemId(usedCharacter->uniqueID)) usedCharacter.reset();
+
+    if (!mostAdvancedLevel && !levels.empty()) {
+        std::shared_ptr<LevelData> best = levels.front();
+        for (const auto& l : levels)
+            if (l->IsUnlocked && l->LevelNumber > best->LevelNumber) best = l;
+        mostAdvancedLevel = std::make_shared<LevelData>(*best);
+        Log::Infof("{}: no mostAdvancedLevel; starting at level {}", file, best->LevelNumber);
+    }
+}
+
+}  // namespace game

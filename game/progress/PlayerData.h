@@ -1,0 +1,90 @@
+#pragma once
+/// The player's whole progress, one process-wide record stored as "save.json" in the
+/// persistent data folder: coins, the player's own copies of every catalogue record and the
+/// counters of the unlock sequence.
+///
+/// Ownership: the instance owns the record lists for the whole process; the progress
+/// controller and the shop work on these same lists (records are shared, never copied), so a
+/// change to a record is a change to the save and reaches the file with the next Save().
+///
+/// The file is compact JSON (UTF-8, no byte-order mark) with the fields below as keys, in this
+/// order. Saving writes a temporary file, flushes it and renames it over "save.json"; the file
+/// it replaces is kept as "save.json.bak". A file that cannot be read or parsed is moved aside
+/// ("save.json.corrupt", numbered when one exists), and progress comes back from the backup
+/// or, failing that, from a new save. A failed write leaves the progress in memory; every later
+/// save tries again.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/progress/Catalogues.h"
+#include "game/progress/LevelData.h"
+#include "game/progress/Unlockable.h"
+
+namespace game {
+
+class PlayerData {
+public:
+    using CharacterList = std::vector<std::shared_ptr<CharacterData>>;
+    using AccessoryList = std::vector<std::shared_ptr<AccessoryData>>;
+    using LevelList = std::vector<std::shared_ptr<LevelData>>;
+
+    std::string saveFile;                            ///< full path, set at start-up; not read back
+    int32_t coins = 0;                               ///< coin balance
+    CharacterList characters;                        ///< catalogue order
+    std::shared_ptr<CharacterData> usedCharacter;    ///< most recently equipped; written, never read back
+    AccessoryList accessories;                       ///< catalogue order
+    AccessoryList equippedAccessories;               ///< always empty (the isEquipped flags record it)
+    std::shared_ptr<LevelData> mostAdvancedLevel;    ///< highest level reached; the game starts there
+    LevelList levels;                                ///< catalogue order
+    int32_t numberOfItemsUnlocked = 0;               ///< items completed through level progress
+    int32_t priorityOfItemBeingUnlocked = 0;         ///< priorityUnlock of the item being unlocked (1 in a new save)
+    int32_t saveVersion = 1;                         ///< format version
+
+    static constexpr const char* kFileName = "save.json";
+    static constexpr const char* kBackupSuffix = ".bak";
+
+    /// The process-wide instance; none until Create has run.
+    static PlayerData* Instance();
+    /// The catalogues a new save copies; set by the progress controller before Create.
+    static void SetCatalogues(std::shared_ptr<const CharactersDB> characters,
+                              std::shared_ptr<const AccessoryDB> accessories, std::shared_ptr<const LevelsDB> levels);
+    /// Start-up: makes the instance, then loads "save.json" or makes and writes a new save.
+    static void Create();
+    /// Fills the instance from the catalogues (first launch) and saves it.
+    static void NewSave();
+    /// Replaces the process-wide instance with the content of the file (with the recovery
+    /// described above when the file is damaged).
+    void Load();
+    /// Writes the process-wide instance to the file. False when the write failed (an error line
+    /// said why; the progress stays in memory and the next save tries again).
+    bool Save();
+
+    /// Persistent data folder / "save.json", formed afresh on each call.
+    static std::filesystem::path SavePath();
+    static std::filesystem::path BackupPath();
+
+    /// Compact JSON text of this record, exactly as written to the file.
+    std::string ToJsonText() const;
+    /// Parses a save file's text; none (with `error` naming the JSON path and what was expected)
+    /// when it is not JSON, a value has the wrong type, or it holds no character or no level.
+    static std::unique_ptr<PlayerData> FromJsonText(const std::string& text, std::string* error);
+
+    /// How a save reaches the disk; replaceable so that tests can simulate full disks and power
+    /// cuts. Default: eng::WriteFileAtomically.
+    using WriteFunction = std::function<bool(const std::filesystem::path&, const std::string&, std::string*)>;
+    static void SetWriteFunction(WriteFunction write);
+    /// False while the last write failed (the next Save tries again).
+    static bool IsSavedToDisk();
+    /// Drops the instance and the catalogues (tests, tools).
+    static void Reset();
+
+private:
+    void Repair(const std::string& file);
+    static std::unique_ptr<PlayerData> ReadFile(const std::filesystem::path& file, std::string* error);
+    static void RecoverFrom(const std::filesystem::path& file, const std::string& problem);
+};
+
+}  // namespace game

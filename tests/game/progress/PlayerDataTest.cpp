@@ -1,0 +1,421 @@
+// The save file: its exact first-launch form, round trips, defaults for missing keys, and
+// recovery from damaged files, failed writes and power cuts.
+#include "game/progress/PlayerData.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "engine/core/Log.h"
+#include "game/progress/RecordJson.h"
+#include "tests/game/progress/ProgressTestSupport.h"
+
+using game::PlayerData;
+using testsupport::ReadFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SaveFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlayerData::Reset();
+        PlayerData::SetWriteFunction(nullptr);
+        catalogues.Install();
+    }
+    void TearDown() override {
+        PlayerData::SetWriteFunction(nullptr);
+        PlayerData::Reset();
+    }
+    // A fresh process start: the instance is gone, the catalogues are set again.
+    void Restart() {
+        PlayerData::Reset();
+        catalogues.Install();
+        PlayerData::Create();
+    }
+    fs::path SaveFile() const { return dir / "save.json"; }
+
+    testsupport::TempDataDir dir;
+    testsupport::SmallCatalogues catalogues;
+    eng::Log::Capture log;
+};
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+    auto at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+}
+
+TEST(FirstLaunchFixture, SaveMatchesCommittedFixtureByteForByte) {
+    // A fixed folder, so that the file's own path (its first field) is part of the fixture.
+    const fs::path folder = "/tmp/tumble-movers-first-launch";
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    ASSERT_TRUE(eng::Application::SetPersistentDataPath(folder));
+    PlayerData::Reset();
+    testsupport::ShippedCatalogues shipped;
+    ASSERT_TRUE(shipped.loaded());
+    shipped.Install();
+    eng::Log::Capture log;
+    PlayerData::Create();
+
+    const std::string written = ReadFile(folder / "save.json");
+    const fs::path fixture = fs::path(TUMBLE_PROGRESS_FIXTURES) / "first_launch_save.json";
+    if (std::getenv("TUMBLE_UPDATE_FIXTURES")) {
+        ASSERT_TRUE(eng::WriteFileAtomically(fixture, written));
+    }
+    EXPECT_EQ(written, ReadFile(fixture));
+    EXPECT_TRUE(log.Contains("SAVING TO /tmp/tumble-movers-first-launch/save.json"));
+    ASSERT_GE(written.size(), 3u);
+    EXPECT_NE(written.substr(0, 3), "\xEF\xBB\xBF");
+    PlayerData::Reset();
+    fs::remove_all(folder, ec);
+}
+
+TEST_F(SaveFileTest, FirstLaunchMakesTheStartingSave) {
+    PlayerData::Create();
+    ASSERT_TRUE(fs::exists(SaveFile()));
+    EXPECT_TRUE(log.Contains(dir.path().string()));
+    EXPECT_TRUE(log.Contains("SAVING TO " + SaveFile().string()));
+    EXPECT_FALSE(log.ContainsPart("LOADING FROM"));
+
+    auto j = game::recordjson::Json::parse(ReadFile(SaveFile()));
+    std::vector<std::string> keys;
+    for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"saveFile", "coins", "characters", "usedCharacter", "accessories",
+                                              "equippedAccessories", "mostAdvancedLevel", "levels",
+                                              "numberOfItemsUnlocked", "priorityOfItemBeingUnlocked",
+                                              "saveVersion"}));
+    EXPECT_EQ(j["saveFile"], SaveFile().string());
+    EXPECT_EQ(j["coins"], 0);
+    EXPECT_EQ(j["priorityOfItemBeingUnlocked"], 1);
+    EXPECT_EQ(j["saveVersion"], 1);
+    EXPECT_EQ(j["equippedAccessories"], game::recordjson::Json::array());
+    EXPECT_EQ(j["characters"][0]["isUnlocked"], true);
+    EXPECT_EQ(j["characters"][0]["percentageUnlocked"], 100.0);
+    EXPECT_EQ(j["characters"][0]["isEquipped"], true);
+    EXPECT_EQ(j["characters"][0]["isPurchased"], true);  // as authored
+    EXPECT_EQ(j["usedCharacter"], j["characters"][0]);
+    EXPECT_EQ(j["levels"][0]["IsUnlocked"], true);
+    EXPECT_EQ(j["mostAdvancedLevel"], j["levels"][0]);
+    for (const auto& level : j["levels"]) EXPECT_EQ(level["CoinsInLevelToCollect"], 0);
+    EXPECT_EQ(j["accessories"][0].back(), 0);  // accessoryType comes last, as an integer
+    EXPECT_EQ(std::string(j["accessories"][2].items().begin().key()), "uniqueID");
+
+    const std::string text = ReadFile(SaveFile());
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_EQ(text.find(": "), std::string::npos);
+}
+
+TEST_F(SaveFileTest, SavedRecordsReadBackEqualAndIndependent) {
+    PlayerData::Create();
+    PlayerData* d = PlayerData::Instance();
+    d->coins = 1234;
+    d->characters[1]->percentageUnlocked = 33.3f;
+    d->characters[1]->hasBeenPresentedInOffer = true;
+    d->accessories[3]->isEquipped = true;
+    d->accessories[3]->cost = 7;
+    d->levels[1]->IsUnlocked = true;
+    d->mostAdvancedLevel = d->levels[1];
+    d->numberOfItemsUnlocked = 2;
+    d->priorityOfItemBeingUnlocked = 3;
+    ASSERT_TRUE(d->Save());
+    const std::string before = d->ToJsonText();
+
+    Restart();
+    d = PlayerData::Instance();
+    EXPECT_TRUE(log.Contains("LOADING FROM " + SaveFile().string()));
+    EXPECT_EQ(d->ToJsonText(), before);
+    EXPECT_EQ(d->coins, 1234);
+    EXPECT_EQ(d->characters[1]->percentageUnlocked, 33.3f);
+    EXPECT_EQ(d->accessories[3]->accessoryType, game::AccessoryType::Face);
+    ASSERT_TRUE(d->mostAdvancedLevel && d->usedCharacter);
+    EXPECT_EQ(d->mostAdvancedLevel->LevelNumber, 2);
+    EXPECT_NE(d->mostAdvancedLevel.get(), d->levels[1].get());
+    EXPECT_NE(d->usedCharacter.get(), d->characters[0].get());
+}
+
+TEST_F(SaveFileTest, SaveKeepsThePreviousFileAsBackup) {
+    PlayerData::Create();
+    const std::string first = ReadFile(SaveFile());
+    PlayerData::Instance()->coins = 50;
+    ASSERT_TRUE(PlayerData::Instance()->Save());
+    EXPECT_EQ(ReadFile(dir / "save.json.bak"), first);
+    const std::string second = ReadFile(SaveFile());
+    PlayerData::Instance()->coins = 60;
+    ASSERT_TRUE(PlayerData::Instance()->Save());
+    EXPECT_EQ(ReadFile(dir / "save.json.bak"), second);
+    EXPECT_NE(ReadFile(SaveFile()), second);
+}
+
+TEST_F(SaveFileTest, FloatsReadBackEqual) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<uint32_t> bits;
+    std::vector<float> values = {0.0f, -0.0f, 0.1f, 33.3f, 99.99f, 100.0f, 1e-38f, 3.4e38f, 1.17549435e-38f,
+                                 16777217.0f, 0.3f, 2.5e-45f};
+    while (values.size() < 20000) {
+        uint32_t b = bits(rng);
+        float f;
+        std::memcpy(&f, &b, sizeof f);
+        if (std::isfinite(f)) values.push_back(f);
+    }
+    for (float f : values) {
+        game::recordjson::Json j = game::recordjson::Json::object();
+        j["v"] = game::recordjson::FloatToJsonNumber(f);
+        auto back = game::recordjson::Json::parse(game::recordjson::Dump(j));
+        float read = 0.0f;
+        ASSERT_TRUE(game::recordjson::ReadFloat(back, "v", "", read, nullptr));
+        ASSERT_EQ(std::memcmp(&read, &f, sizeof f), 0) << f;
+    }
+    EXPECT_EQ(game::recordjson::Dump(game::recordjson::Json(game::recordjson::FloatToJsonNumber(0.1f))), "0.1");
+    EXPECT_EQ(game::recordjson::FloatToJsonNumber(std::nanf("")), 0.0);
+}
+
+TEST_F(SaveFileTest, MissingKeysTakeDefaultsAndUnknownKeysAreIgnored) {
+    const std::string text =
+        R"({"future":{"x":1},"coins":25,"characters":[{"uniqueID":"starter","isEquipped":true,"extra":[1,2]}],)"
+        R"("levels":[{"LevelNumber":1,"LevelName":"Level 1","IsUnlocked":true},{"LevelNumber":2,"IsUnlocked":true}],)"
+        R"("saveVersion":7})";
+    std::string error;
+    auto d = PlayerData::FromJsonText(text, &error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_EQ(d->coins, 25);
+    EXPECT_EQ(d->saveVersion, 7);  // read, not examined
+    EXPECT_EQ(d->priorityOfItemBeingUnlocked, 0);
+    EXPECT_TRUE(d->accessories.empty());
+    EXPECT_FALSE(d->usedCharacter);
+    const game::CharacterData& c = *d->characters[0];
+    EXPECT_EQ(c.name, "");
+    EXPECT_EQ(c.cost, 0);
+    EXPECT_EQ(c.percentageUnlocked, 0.0f);
+    EXPECT_TRUE(c.isEquipped);
+    EXPECT_EQ(d->levels[1]->LevelName, "");
+
+    // A missing mostAdvancedLevel starts at the highest unlocked level.
+    ASSERT_TRUE(eng::WriteFileAtomically(SaveFile(), text));
+    PlayerData::Create();
+    ASSERT_TRUE(PlayerData::Instance()->mostAdvancedLevel);
+    EXPECT_EQ(PlayerData::Instance()->mostAdvancedLevel->LevelNumber, 2);
+}
+
+struct BadSave {
+    const char* name;
+    std::string text;
+    const char* problem;  ///< part of the error
+};
+
+class DamagedSaveText : public ::testing::TestWithParam<BadSave> {};
+
+TEST_P(DamagedSaveText, IsRefusedWithThePathOfTheProblem) {
+    std::string error;
+    EXPECT_FALSE(PlayerData::FromJsonText(GetParam().text, &error));
+    EXPECT_NE(error.find(GetParam().problem), std::string::npos) << error;
+}
+
+const std::string kChars = R"("characters":[{"uniqueID":"starter"}])";
+const std::string kLevels = R"("levels":[{"LevelNumber":1}])";
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveFile, DamagedSaveText,
+    ::testing::Values(BadSave{"Empty", "", "empty"}, BadSave{"Torn", R"({"coins":12,"charac)", "not valid JSON"},
+                      BadSave{"NotAnObject", "[1,2]", "expected a JSON object"},
+                      BadSave{"CoinsAsString", "{\"coins\":\"9\"," + kChars + "," + kLevels + "}", "coins: expected a 32-bit integer"},
+                      BadSave{"CoinsTooLarge", "{\"coins\":4294967296," + kChars + "," + kLevels + "}", "coins: expected a 32-bit integer"},
+                      BadSave{"CoinsFraction", "{\"coins\":1.5," + kChars + "," + kLevels + "}", "coins"},
+                      BadSave{"CostAsBool", R"({"characters":[{"uniqueID":"a"},{"cost":true}],)" + kLevels + "}", "characters[1].cost"},
+                      BadSave{"PercentAsString", R"({"characters":[{"percentageUnlocked":"50"}],)" + kLevels + "}", "characters[0].percentageUnlocked"},
+                      BadSave{"LevelsNotArray", "{" + kChars + R"(,"levels":{"LevelNumber":1}})", "levels: expected an array"},
+                      BadSave{"LevelNameNumber", "{" + kChars + R"(,"levels":[{"LevelName":5}]})", "levels[0].LevelName"},
+                      BadSave{"FlagAsInteger", "{" + kChars + R"(,"levels":[{"IsUnlocked":1}]})", "levels[0].IsUnlocked"},
+                      BadSave{"NoCharacters", "{" + kLevels + "}", "no character"},
+                      BadSave{"NoLevels", "{" + kChars + "}", "no level"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SaveFileTest, CorruptSaveWithGoodBackupRestoresTheBackup) {
+    PlayerData::Create();
+    PlayerData::Instance()->coins = 700;
+    ASSERT_TRUE(PlayerData::Instance()->Save());
+    PlayerData::Instance()->coins = 800;
+    ASSERT_TRUE(PlayerData::Instance()->Save());  // backup now holds 700
+    const std::string torn = R"({"saveFile":"x","coins":8)";
+    ASSERT_TRUE(eng::WriteFileAtomically(SaveFile(), torn));
+
+    log.Clear();
+    Restart();
+    ASSERT_TRUE(PlayerData::Instance());
+    EXPECT_EQ(PlayerData::Instance()->coins, 700);
+    EXPECT_EQ(ReadFile(dir / "save.json.corrupt"), torn);
+    EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
+    EXPECT_TRUE(log.ContainsPart("Save file " + SaveFile().string() + " is damaged: the file is not valid JSON"));
+    // The restored progress is on disk again at once.
+    auto back = PlayerData::FromJsonText(ReadFile(SaveFile()), nullptr);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->coins, 700);
+}
+
+TEST_F(SaveFileTest, CorruptSaveWithoutBackupStartsNewAndKeepsOlderCorruptFiles) {
+    ASSERT_TRUE(eng::WriteFileAtomically(dir / "save.json.corrupt", "older damage"));
+    const std::string wrongTypes = "{\"coins\":\"lots\"," + kChars + "," + kLevels + "}";
+    ASSERT_TRUE(eng::WriteFileAtomically(SaveFile(), wrongTypes));
+    PlayerData::Create();
+    ASSERT_TRUE(PlayerData::Instance());
+    EXPECT_EQ(PlayerData::Instance()->coins, 0);
+    EXPECT_EQ(PlayerData::Instance()->characters.size(), 3u);
+    EXPECT_EQ(ReadFile(dir / "save.json.corrupt"), "older damage");
+    EXPECT_EQ(ReadFile(dir / "save.json.corrupt.1"), wrongTypes);
+    EXPECT_TRUE(log.ContainsPart("coins: expected a 32-bit integer, found a string"));
+    EXPECT_TRUE(PlayerData::FromJsonText(ReadFile(SaveFile()), nullptr));
+}
+
+TEST_F(SaveFileTest, CorruptSaveAndCorruptBackupStartNewAndKeepBoth) {
+    ASSERT_TRUE(eng::WriteFileAtomically(SaveFile(), "{"));
+    ASSERT_TRUE(eng::WriteFileAtomically(dir / "save.json.bak", "[]"));
+    PlayerData::Create();
+    ASSERT_TRUE(PlayerData::Instance());
+    EXPECT_EQ(PlayerData::Instance()->priorityOfItemBeingUnlocked, 1);
+    EXPECT_EQ(ReadFile(dir / "save.json.corrupt"), "{");
+    EXPECT_EQ(ReadFile(dir / "save.json.bak.corrupt"), "[]");
+    EXPECT_TRUE(PlayerData::FromJsonText(ReadFile(SaveFile()), nullptr));
+}
+
+TEST_F(SaveFileTest, UnreadableSaveIsMovedAsideToo) {
+    fs::create_directory(SaveFile());  // exists, but cannot be read as a file
+    PlayerData::Create();
+    ASSERT_TRUE(PlayerData::Instance());
+    EXPECT_TRUE(fs::is_directory(dir / "save.json.corrupt"));
+    EXPECT_TRUE(fs::is_regular_file(SaveFile()));
+    EXPECT_TRUE(log.ContainsPart("Save file " + SaveFile().string() + " cannot be read: it is not a regular file"));
+}
+
+TEST_F(SaveFileTest, LostSaveWithBackupComesBackFromTheBackup) {
+    PlayerData::Create();
+    PlayerData::Instance()->coins = 42;
+    ASSERT_TRUE(PlayerData::Instance()->Save());
+    ASSERT_TRUE(PlayerData::Instance()->Save());
+    fs::remove(SaveFile());
+    Restart();
+    EXPECT_EQ(PlayerData::Instance()->coins, 42);
+    EXPECT_TRUE(fs::exists(SaveFile()));
+}
+
+TEST_F(SaveFileTest, FailedWritesKeepProgressInMemoryAndAreRetried) {
+    PlayerData::Create();
+    const std::string onDisk = ReadFile(SaveFile());
+    PlayerData::SetWriteFunction([](const fs::path&, const std::string&, std::string* error) {
+        *error = "No space left on device";
+        return false;
+    });
+    PlayerData::Instance()->coins = 321;
+    log.Clear();
+    EXPECT_FALSE(PlayerData::Instance()->Save());
+    EXPECT_FALSE(PlayerData::IsSavedToDisk());
+    EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
+    EXPECT_TRUE(log.ContainsPart("Could not write the save file " + SaveFile().string() + ": No space left on device"));
+    EXPECT_EQ(ReadFile(SaveFile()), onDisk);
+    EXPECT_EQ(PlayerData::Instance()->coins, 321);
+
+    PlayerData::SetWriteFunction(nullptr);
+    EXPECT_TRUE(PlayerData::Instance()->Save());
+    EXPECT_TRUE(PlayerData::IsSavedToDisk());
+    EXPECT_EQ(PlayerData::FromJsonText(ReadFile(SaveFile()), nullptr)->coins, 321);
+}
+
+TEST_F(SaveFileTest, ReadOnlyDataFolderKeepsTheGameRunning) {
+    PlayerData::Create();
+    const std::string onDisk = ReadFile(SaveFile());
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    // The superuser writes through permissions; a folder entry in the way of the temporary
+    // file then makes the write fail the same way for everybody.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::replace);
+        fs::create_directory(dir / "save.json.tmp");
+        fs::create_directory(dir / "save.json.tmp" / "keep");
+    }
+    PlayerData::Instance()->coins = 99;
+    log.Clear();
+    EXPECT_FALSE(PlayerData::Instance()->Save());
+    EXPECT_TRUE(log.ContainsPart("Could not write the save file " + SaveFile().string()));
+    EXPECT_EQ(PlayerData::Instance()->coins, 99);
+    EXPECT_EQ(ReadFile(SaveFile()), onDisk);
+
+    fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::replace);
+    if (root) fs::remove_all(dir / "save.json.tmp");
+    EXPECT_TRUE(PlayerData::Instance()->Save());
+    EXPECT_EQ(PlayerData::FromJsonText(ReadFile(SaveFile()), nullptr)->coins, 99);
+}
+
+TEST_F(SaveFileTest, PowerCutBetweenTemporaryFileAndRenameLeavesThePreviousSave) {
+    PlayerData::Create();
+    PlayerData::Instance()->coins = 10;
+    ASSERT_TRUE(PlayerData::Instance()->Save());
+    const std::string previous = ReadFile(SaveFile());
+    // The temporary file is written (half of it, as a cut leaves it) and the rename never comes.
+    PlayerData::SetWriteFunction([](const fs::path& file, const std::string& text, std::string* error) {
+        fs::path tmp = file;
+        tmp += ".tmp";
+        EXPECT_TRUE(eng::WriteFileAtomically(tmp.string() + ".part", text.substr(0, text.size() / 2)));
+        fs::rename(tmp.string() + ".part", tmp);
+        *error = "power cut";
+        return false;
+    });
+    PlayerData::Instance()->coins = 20;
+    PlayerData::Instance()->Save();
+    PlayerData::SetWriteFunction(nullptr);
+    EXPECT_TRUE(fs::exists(dir / "save.json.tmp"));
+
+    Restart();
+    EXPECT_EQ(PlayerData::Instance()->coins, 10);
+    EXPECT_EQ(ReadFile(SaveFile()), previous);
+    EXPECT_FALSE(fs::exists(dir / "save.json.corrupt"));
+    PlayerData::Instance()->coins = 30;
+    EXPECT_TRUE(PlayerData::Instance()->Save());  // the stale temporary file is simply replaced
+    EXPECT_EQ(PlayerData::FromJsonText(ReadFile(SaveFile()), nullptr)->coins, 30);
+}
+
+TEST_F(SaveFileTest, TamperedIdIsRefusedAndTheFirstCharacterIsPlayed) {
+    PlayerData::Create();
+    std::string text = ReadFile(SaveFile());
+    text = Replace(text, R"("isEquipped":true)", R"("isEquipped":false)");
+    text = Replace(text, R"("uniqueID":"runner")", R"("uniqueID":"../../etc/passwd")");
+    text = Replace(text, R"("cost":300,"percentageUnlocked":0.0,"hasBeenPresentedInOffer":false,"isPurchased":false,"priorityUnlock":2,"percentageUnlockPerLevel":50,"isEquipped":false)",
+                   R"("cost":300,"percentageUnlocked":0.0,"hasBeenPresentedInOffer":false,"isPurchased":true,"priorityUnlock":2,"percentageUnlockPerLevel":50,"isEquipped":true)");
+    ASSERT_TRUE(eng::WriteFileAtomically(SaveFile(), text));
+
+    log.Clear();
+    Restart();
+    PlayerData* d = PlayerData::Instance();
+    EXPECT_TRUE(log.ContainsPart("characters[1].uniqueID \"../../etc/passwd\" is not a plain item id"));
+    for (const auto& c : d->characters) EXPECT_NE(c->uniqueID, "../../etc/passwd");
+    ASSERT_FALSE(d->characters.empty());
+    EXPECT_EQ(d->characters[0]->uniqueID, "starter");
+    EXPECT_TRUE(d->characters[0]->isEquipped);
+
+    game::CharacterData tampered;
+    tampered.uniqueID = "../../etc/passwd";
+    log.Clear();
+    EXPECT_EQ(game::CharacterResourcePath(tampered), "");
+    EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
+    EXPECT_EQ(game::CharacterResourcePath(*d->characters[0]), "Characters/starter");
+    EXPECT_EQ(game::AccessoryResourcePath(*d->characters[0], *d->accessories[0]), "Accessories/starter/cap");
+}
+
+struct IdCase {
+    const char* id;
+    bool safe;
+};
+class ItemIds : public ::testing::TestWithParam<IdCase> {};
+TEST_P(ItemIds, OnlyPlainSegmentsNameResources) { EXPECT_EQ(game::IsSafeItemId(GetParam().id), GetParam().safe); }
+INSTANTIATE_TEST_SUITE_P(SaveFile, ItemIds,
+                         ::testing::Values(IdCase{"hat_cap", true}, IdCase{"Mover 2", true}, IdCase{"", false},
+                                           IdCase{"..", false}, IdCase{"../../etc/passwd", false},
+                                           IdCase{"/etc/passwd", false}, IdCase{"a/b", false},
+                                           IdCase{"a\\b", false}, IdCase{"C:x", false}, IdCase{"tab\there", false}));
+
+}  // namespace
