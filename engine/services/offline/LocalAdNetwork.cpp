@@ -136,7 +136,7 @@ void LocalAdNetwork::Register(AdFormat format, const std::vector<std::string>& i
         auto it = units_.find(id);
         if (it != units_.end()) {
             if (it->second.format != format)
-                Log::Errorf("LocalAdNetwork: refused {} ad unit {}: already registered as a {} unit",
+                Log::Errorf("LocalAdNetwork: refused {} ad unit {}: already registered for {} ads",
                             FormatWord(format), id, FormatWord(it->second.format));
             continue;
         }
