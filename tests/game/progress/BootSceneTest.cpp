@@ -1,0 +1,48 @@
+// The first scene of the build order, loaded from its file: the progress controller with the
+// catalogues and the loading bar, booting into the most advanced level.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/data/DataTypes.h"
+#include "engine/data/SceneManager.h"
+#include "engine/ui/UiTypes.h"
+#include "game/progress/GameManager.h"
+#include "game/ui/ProgressBar.h"
+#include "game/ui/UiGameTypes.h"
+#include "tests/game/progress/ProgressTestSupport.h"
+
+namespace {
+
+TEST(BootScene, LoadsCleanlyAndBootsIntoTheMostAdvancedLevel) {
+    eng::RegisterDataTypes();
+    eng::RegisterUiTypes();
+    game::RegisterUiGameTypes();
+    game::RegisterProgressTypes();
+    game::PlayerData::Reset();
+    eng::Runtime runtime;
+    testsupport::TempDataDir dir;
+    testsupport::RecordingSceneLoader levels;
+    ASSERT_TRUE(eng::SceneManager::Configure(eng::Application::assetsPath()));
+    ASSERT_EQ(eng::SceneManager::SceneNameAt(0), "Boot");
+
+    eng::Log::Capture log;
+    ASSERT_TRUE(eng::SceneManager::LoadSceneNow("Boot"));
+    for (const auto& line : log.Lines()) EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
+
+    game::GameManager* gm = game::GameManager::Instance();
+    ASSERT_TRUE(gm);
+    ASSERT_TRUE(gm->CharacterDB && gm->AccessoriesDB && gm->LevelDB);
+    EXPECT_EQ(gm->LevelDB->Levels.size(), 10u);
+    ASSERT_TRUE(gm->LoadingBar);
+    EXPECT_TRUE(gm->LoadingBar->GetComponent<game::ProgressBar>());
+    EXPECT_TRUE(std::filesystem::exists(dir / "save.json"));
+    EXPECT_FALSE(gm->ShouldShowMainMenu);
+
+    runtime.RunFor(0.6);
+    EXPECT_EQ(levels.asyncLoads, std::vector<std::string>{"Level 1"});
+    EXPECT_EQ(gm->gameObject()->scene(), &runtime.PersistentScene());
+    game::PlayerData::Reset();
+}
+
+}  // namespace
