@@ -8,10 +8,19 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Window.h"
+#include "engine/services/offline/OfflineServices.h"
 #include "engine/spline/SplineTypes.h"
+#include "engine/world/Breakable.h"
 #include "engine/ui/UiTypes.h"
 #include "game/audio/AudioGameTypes.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/ServiceBridges.h"
 #include "game/camera/CameraTypes.h"
+#include "game/level/LevelTypes.h"
+#include "game/progress/GameManager.h"
+#include "game/props/PropsTypes.h"
+#include "game/ragdoll/APRController.h"
+#include "game/shop/ShopManager.h"
 #include "game/util/UtilTypes.h"
 
 namespace app {
@@ -26,6 +35,18 @@ void RegisterAllTypes() {
     game::RegisterUtilTypes();
     game::RegisterGameAudioTypes();
     game::RegisterCameraTypes();
+    eng::RegisterWorldTypes();
+    game::RegisterProgressTypes();
+    game::RegisterShopTypes();
+    game::RegisterRagdollTypes();
+    game::RegisterPropsTypes();
+    game::RegisterLevelTypes();
+    game::RegisterAdsTypes();
+    static bool bridged = false;
+    if (!bridged) {
+        bridged = true;
+        game::InstallServiceBridges();
+    }
 }
 
 Systems::Systems(eng::Runtime& runtime, bool headless, std::string* error) : runtime_(runtime) {
@@ -44,6 +65,9 @@ Systems::Systems(eng::Runtime& runtime, bool headless, std::string* error) : run
         owned_.push_back(std::move(render));
     }
     owned_.push_back(std::make_unique<eng::PhysicsWorld>(runtime));
+    // The offline ad network, analytics, attribution and app services; headless runs finish
+    // their background work within the frame that started it.
+    owned_.push_back(std::make_unique<eng::OfflineServices>(runtime));
     auto audio = std::make_unique<eng::AudioSystem>(headless ? eng::AudioBackendKind::Null : eng::AudioBackendKind::Sdl);
     runtime.AddSystem(audio.get());
     owned_.push_back(std::move(audio));

@@ -15,6 +15,7 @@ struct Options {
     std::string logFile;
     bool stats = false;
     std::string scene;            ///< start in this scene instead of the first of the build order
+    std::string script;           ///< timed input events (see InputScript.h)
     std::string screenshot;       ///< save a PNG of the game at game time `screenshotAt`, then exit
     double screenshotAt = 0.0;
     bool validate = false;        ///< `tumble validate [DIR]`

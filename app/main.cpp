@@ -7,7 +7,9 @@
 #include <iostream>
 
 #include "app/Modules.h"
+#include "app/InputScript.h"
 #include "app/Options.h"
+#include "app/VirtualInput.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
@@ -38,6 +40,14 @@ int Run(const app::Options& opt) {
     }
     if (opt.seed) eng::Random::InitState(*opt.seed);
 
+    std::vector<app::ScriptEvent> script;
+    if (!opt.script.empty()) {
+        std::string scriptError;
+        if (!app::LoadScript(opt.script, script, scriptError)) {
+            std::fprintf(stderr, "tumble: bad script: %s\n", scriptError.c_str());
+            return 2;
+        }
+    }
     const bool headless = opt.headless;
     if (headless && !opt.screenshot.empty()) {
         eng::Log::Error("--screenshot needs a window: run it without --headless (under Xvfb on a machine without a display)");
@@ -59,6 +69,14 @@ int Run(const app::Options& opt) {
     if (!systems.ok()) {
         eng::Log::Error(windowError);
         return 1;
+    }
+    // Programmed input comes after the devices' events and before the frame reads them.
+    app::VirtualInput virtualInput;
+    runtime.AddSystem(&virtualInput);
+    std::unique_ptr<app::ScriptPlayer> scriptPlayer;
+    if (!script.empty()) {
+        scriptPlayer = std::make_unique<app::ScriptPlayer>(std::move(script), virtualInput);
+        runtime.AddSystem(scriptPlayer.get());
     }
     std::string first = opt.scene;
     if (first.empty() && !eng::SceneManager::BuildList().empty()) first = eng::SceneManager::BuildList().front();
@@ -91,6 +109,8 @@ int Run(const app::Options& opt) {
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     runtime.UnloadAll();
+    if (scriptPlayer) runtime.RemoveSystem(scriptPlayer.get());
+    runtime.RemoveSystem(&virtualInput);
     if (!opt.screenshot.empty() && !shotOk) return 1;
     if (opt.stats) {
         double game = runtime.time().time;
