@@ -10,6 +10,7 @@
 /// shared pointers; a killed tween stays readable and does nothing.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -36,6 +37,8 @@ public:
     Tween& SetIgnoreTimeScale(bool ignore);
     Tween& OnComplete(std::function<void()> callback);
     Tween& OnStepComplete(std::function<void()> callback);
+    /// A label to find and kill related tweens by (Tweens::KillById).
+    Tween& SetId(std::string id);
 
     // ---- control ----
     void Play();
@@ -60,6 +63,7 @@ public:
     Ease ease() const { return ease_; }
     bool autoKill() const { return autoKill_; }
     ObjectId target() const { return target_; }
+    const std::string& id() const { return id_; }
     /// Frame count when it was made (it takes its first step in a later frame).
     int64_t createdFrame() const { return createdFrame_; }
     /// An awaitable for routines: resumes once the tween has completed or was killed.
@@ -99,6 +103,7 @@ private:
     bool complete_ = false;
     bool killed_ = false;
     int64_t createdFrame_ = -1;
+    std::string id_;
     std::function<void()> onComplete_;
     std::function<void()> onStepComplete_;
 };

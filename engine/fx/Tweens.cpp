@@ -36,6 +36,7 @@ Tween& Tween::SetAutoKill(bool a) { autoKill_ = a; return *this; }
 Tween& Tween::SetIgnoreTimeScale(bool i) { ignoreTimeScale_ = i; return *this; }
 Tween& Tween::OnComplete(std::function<void()> cb) { onComplete_ = std::move(cb); return *this; }
 Tween& Tween::OnStepComplete(std::function<void()> cb) { onStepComplete_ = std::move(cb); return *this; }
+Tween& Tween::SetId(std::string id) { id_ = std::move(id); return *this; }
 
 void Tween::Play() {
     if (!killed_ && !complete_) playing_ = true;
@@ -393,6 +394,19 @@ int Tweens::Kill(const Object* target, bool complete) {
     std::vector<TweenPtr> now = r->tweens;
     for (auto& t : now)
         if (t->IsActive() && t->target() == target->Id()) {
+            t->Kill(complete);
+            ++n;
+        }
+    return n;
+}
+
+int Tweens::KillById(const Object* target, const std::string& id, bool complete) {
+    TweenRunner* r = Runner();
+    if (!r || !target) return 0;
+    int n = 0;
+    std::vector<TweenPtr> now = r->tweens;
+    for (auto& t : now)
+        if (t->IsActive() && t->target() == target->Id() && t->id() == id) {
             t->Kill(complete);
             ++n;
         }

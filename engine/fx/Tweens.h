@@ -57,6 +57,8 @@ public:
 
     /// Kills every tween of `target`; returns how many.
     static int Kill(const Object* target, bool complete = false);
+    /// Kills the tweens of `target` labelled `id`; returns how many.
+    static int KillById(const Object* target, const std::string& id, bool complete = false);
     static void KillAll();
     /// Live tweens of `target` (or all, for nullptr).
     static std::vector<TweenPtr> Active(const Object* target = nullptr);

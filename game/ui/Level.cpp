@@ -1,0 +1,32 @@
+#include "game/ui/Level.h"
+
+#include <string>
+
+namespace game {
+
+void Level::Setup(const LevelData& level) {
+    Data = level;
+    eng::Image* img = Button.Get();
+    eng::Text* number = LevelNumber.Get();
+    eng::Text* label = LevelText.Get();
+    if (level.IsUnlocked) {
+        if (img) img->sprite = UnlockedButton;
+        if (number) number->text = std::to_string(level.LevelNumber);
+        if (label) label->text = "LEVEL";
+    } else {
+        if (img) img->sprite = LockedButton;
+        if (number) number->text.clear();
+        if (label) label->text.clear();
+    }
+}
+
+LevelData LevelElement::Data() const {
+    const Level* l = GetComponent<Level>();
+    return l ? l->Data : LevelData{};
+}
+
+void LevelElement::SetData(const LevelData& record) {
+    if (Level* l = GetComponent<Level>()) l->Setup(record);
+}
+
+}  // namespace game

@@ -1,0 +1,82 @@
+#include "game/ui/ProgressBar.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/ui/NumberFormat.h"
+
+namespace game {
+
+namespace {
+template <class T>
+T* ChildComponent(eng::Transform* t, const char* name) {
+    eng::Transform* c = t->Find(name);
+    return c ? c->gameObject()->GetComponent<T>() : nullptr;
+}
+}  // namespace
+
+void ProgressBar::Awake() {
+    bar_ = ChildComponent<eng::Image>(transform(), "Bar");
+    background_ = ChildComponent<eng::Image>(transform(), "BarBackground");
+    text_ = ChildComponent<eng::Text>(transform(), "Text");
+    audio_ = GetComponent<eng::AudioSource>();
+}
+
+void ProgressBar::Start() {
+    if (eng::Text* t = text_.Get()) {
+        t->text = Title;
+        t->color = TitleColor;
+        if (TitleFont) t->font = TitleFont;
+        t->fontSize = static_cast<float>(TitleFontSize);
+    }
+    if (eng::Image* b = bar_.Get()) b->color = BarColor;
+    if (eng::Image* bg = background_.Get()) {
+        bg->color = BarBackGroundColor;
+        if (BarBackGroundSprite) bg->sprite = BarBackGroundSprite;
+    }
+    Refresh(barValue);
+}
+
+void ProgressBar::SetBarValue(float value) {
+    oldValue = barValue;
+    barValue = eng::Mathf::Clamp(value, 0.0f, 100.0f);
+    Refresh(barValue);
+}
+
+void ProgressBar::Refresh(float v) {
+    eng::Image* b = bar_.Get();
+    // A hidden bar keeps only the value; fill, caption and colour follow at the next refresh.
+    if (!b || !b->gameObject()->activeInHierarchy() || !isActiveAndEnabled()) return;
+    StartCoroutine(FillAnimation(v / 100.0f));
+    if (eng::Text* t = text_.Get()) t->text = Title + " " + GeneralNumber(v) + "%";
+    b->color = v <= static_cast<float>(Alert) ? BarAlertColor : BarColor;
+}
+
+eng::Routine ProgressBar::FillAnimation(float end) {
+    // Real time: the bar fills at full speed behind menus that slow the game a hundredfold.
+    eng::Handle<eng::Image> bar = bar_;
+    if (!bar) co_return;
+    float start = bar->fillAmount;
+    float t = 0.0f;
+    while (t < kFillSeconds) {
+        if (eng::Image* b = bar.Get()) b->fillAmount = start + (end - start) * t / kFillSeconds;
+        co_await eng::NextFrame{};
+        t += eng::Time::UnscaledDeltaTime();
+    }
+    if (eng::Image* b = bar.Get()) b->fillAmount = end;
+}
+
+void ProgressBar::Update() {
+    if (barValue > static_cast<float>(Alert) || eng::Time::TimeSinceStart() <= nextPlay) return;
+    nextPlay = eng::Time::TimeSinceStart() + RepeatRate;
+    // The bar's own source, whatever the game's sound settings say.
+    if (eng::AudioSource* a = audio_.Get(); a && sound) {
+        a->clip = sound;
+        a->Play();
+    }
+}
+
+}  // namespace game
