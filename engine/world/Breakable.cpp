@@ -5,12 +5,18 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Reflect.h"
+#include "engine/physics/Collision.h"
 
 namespace eng {
 
 void Breakable::Awake() {
     if (maxHealth <= 0.0f) maxHealth = 1.0f;
     health = maxHealth;
+}
+
+void Breakable::OnCollisionEnter(const Collision& collision) {
+    // The relative velocity on enter is the one from before the step: the speed of the impact.
+    ApplyImpact(collision.relativeVelocity.Magnitude());
 }
 
 void Breakable::ApplyImpact(float relativeSpeed) {

@@ -37,6 +37,8 @@ public:
     void Break();
 
     void Awake() override;
+    /// A hard contact of the object's own body or collider damages it.
+    void OnCollisionEnter(const Collision& collision) override;
 
 private:
     void SwapToDebris();

@@ -56,7 +56,7 @@ bool RefreshBackup(const fs::path& file, std::string* error) {
 }
 
 template <class Record>
-bool ReadList(const Json& doc, const char* key, std::vector<std::shared_ptr<Record>>& out, std::string* error) {
+bool ReadList(const recordjson::ReadJson& doc, const char* key, std::vector<std::shared_ptr<Record>>& out, std::string* error) {
     auto it = doc.find(key);
     if (it == doc.end()) return true;
     if (!it->is_array()) {
@@ -74,7 +74,7 @@ bool ReadList(const Json& doc, const char* key, std::vector<std::shared_ptr<Reco
 }
 
 template <class Record>
-bool ReadOptional(const Json& doc, const char* key, std::shared_ptr<Record>& out, std::string* error) {
+bool ReadOptional(const recordjson::ReadJson& doc, const char* key, std::shared_ptr<Record>& out, std::string* error) {
     auto it = doc.find(key);
     if (it == doc.end() || it->is_null()) return true;
     auto r = std::make_shared<Record>();
@@ -86,6 +86,7 @@ bool ReadOptional(const Json& doc, const char* key, std::shared_ptr<Record>& out
 template <class Record>
 Json ListJson(const std::vector<std::shared_ptr<Record>>& list) {
     Json a = Json::array();
+    a.get_ref<Json::array_t&>().reserve(list.size());
     for (const auto& r : list) a.push_back(r ? recordjson::ToJson(*r) : Json::object());
     return a;
 }
@@ -304,7 +305,7 @@ bool PlayerData::Save() {
 }
 
 std::string PlayerData::ToJsonText() const {
-    Json j = Json::object();
+    Json j = recordjson::ObjectWithRoom(11);
     j["saveFile"] = saveFile;
     j["coins"] = coins;
     j["characters"] = ListJson(characters);
@@ -320,7 +321,7 @@ std::string PlayerData::ToJsonText() const {
 }
 
 std::unique_ptr<PlayerData> PlayerData::FromJsonText(const std::string& text, std::string* error) {
-    Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    recordjson::ReadJson doc = recordjson::ReadJson::parse(text, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         if (error) *error = text.empty() ? "the file is empty" : "the file is not valid JSON";
         return nullptr;

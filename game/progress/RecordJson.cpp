@@ -34,13 +34,13 @@ void PutUnlockable(Json& j, const Unlockable& u) {
     j["isEquipped"] = u.isEquipped;
 }
 
-bool Fail(std::string* error, const std::string& path, const char* key, const char* expected, const Json& found) {
+bool Fail(std::string* error, const std::string& path, const char* key, const char* expected, const ReadJson& found) {
     if (error) *error = fmt::format("{}{}{}: expected {}, found {}", path, path.empty() ? "" : ".", key, expected,
                                     KindName(found));
     return false;
 }
 
-bool ReadUnlockable(const Json& j, const std::string& path, Unlockable& u, std::string* error) {
+bool ReadUnlockable(const ReadJson& j, const std::string& path, Unlockable& u, std::string* error) {
     if (!j.is_object()) {
         if (error) *error = fmt::format("{}: expected an object, found {}", path, KindName(j));
         return false;
@@ -56,21 +56,27 @@ bool ReadUnlockable(const Json& j, const std::string& path, Unlockable& u, std::
 }
 }  // namespace
 
-Json ToJson(const CharacterData& c) {
+Json ObjectWithRoom(size_t keys) {
     Json j = Json::object();
+    j.get_ref<Json::object_t&>().reserve(keys);
+    return j;
+}
+
+Json ToJson(const CharacterData& c) {
+    Json j = ObjectWithRoom(10);
     PutUnlockable(j, c);
     return j;
 }
 
 Json ToJson(const AccessoryData& a) {
-    Json j = Json::object();
+    Json j = ObjectWithRoom(11);
     PutUnlockable(j, a);
     j["accessoryType"] = static_cast<int32_t>(a.accessoryType);
     return j;
 }
 
 Json ToJson(const LevelData& l) {
-    Json j = Json::object();
+    Json j = ObjectWithRoom(5);
     j["LevelNumber"] = l.LevelNumber;
     j["IsUnlocked"] = l.IsUnlocked;
     j["LevelName"] = l.LevelName;
@@ -79,11 +85,11 @@ Json ToJson(const LevelData& l) {
     return j;
 }
 
-bool Read(const Json& j, const std::string& path, CharacterData& out, std::string* error) {
+bool Read(const ReadJson& j, const std::string& path, CharacterData& out, std::string* error) {
     return ReadUnlockable(j, path, out, error);
 }
 
-bool Read(const Json& j, const std::string& path, AccessoryData& out, std::string* error) {
+bool Read(const ReadJson& j, const std::string& path, AccessoryData& out, std::string* error) {
     if (!ReadUnlockable(j, path, out, error)) return false;
     // Any integer is kept, even one that names no slot: the users of the record report it.
     int32_t type = static_cast<int32_t>(out.accessoryType);
@@ -92,7 +98,7 @@ bool Read(const Json& j, const std::string& path, AccessoryData& out, std::strin
     return true;
 }
 
-bool Read(const Json& j, const std::string& path, LevelData& out, std::string* error) {
+bool Read(const ReadJson& j, const std::string& path, LevelData& out, std::string* error) {
     if (!j.is_object()) {
         if (error) *error = fmt::format("{}: expected an object, found {}", path, KindName(j));
         return false;
@@ -104,10 +110,10 @@ bool Read(const Json& j, const std::string& path, LevelData& out, std::string* e
            ReadInt(j, "CoinsInLevelToCollect", path, out.CoinsInLevelToCollect, error);
 }
 
-bool ReadInt(const Json& obj, const char* key, const std::string& path, int32_t& out, std::string* error) {
+bool ReadInt(const ReadJson& obj, const char* key, const std::string& path, int32_t& out, std::string* error) {
     auto it = obj.find(key);
     if (it == obj.end()) return true;
-    const Json& v = *it;
+    const ReadJson& v = *it;
     if (v.is_number_unsigned()) {
         auto u = v.get<uint64_t>();
         if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
@@ -125,7 +131,7 @@ bool ReadInt(const Json& obj, const char* key, const std::string& path, int32_t&
     return Fail(error, path, key, "a 32-bit integer", v);
 }
 
-bool ReadFloat(const Json& obj, const char* key, const std::string& path, float& out, std::string* error) {
+bool ReadFloat(const ReadJson& obj, const char* key, const std::string& path, float& out, std::string* error) {
     auto it = obj.find(key);
     if (it == obj.end()) return true;
     if (!it->is_number()) return Fail(error, path, key, "a number", *it);
@@ -136,7 +142,7 @@ bool ReadFloat(const Json& obj, const char* key, const std::string& path, float&
     return true;
 }
 
-bool ReadBool(const Json& obj, const char* key, const std::string& path, bool& out, std::string* error) {
+bool ReadBool(const ReadJson& obj, const char* key, const std::string& path, bool& out, std::string* error) {
     auto it = obj.find(key);
     if (it == obj.end()) return true;
     if (!it->is_boolean()) return Fail(error, path, key, "true or false", *it);
@@ -144,7 +150,7 @@ bool ReadBool(const Json& obj, const char* key, const std::string& path, bool& o
     return true;
 }
 
-bool ReadString(const Json& obj, const char* key, const std::string& path, std::string& out, std::string* error) {
+bool ReadString(const ReadJson& obj, const char* key, const std::string& path, std::string& out, std::string* error) {
     auto it = obj.find(key);
     if (it == obj.end()) return true;
     if (!it->is_string()) return Fail(error, path, key, "a string", *it);
@@ -152,19 +158,25 @@ bool ReadString(const Json& obj, const char* key, const std::string& path, std::
     return true;
 }
 
-std::string KindName(const Json& j) {
+namespace {
+template <class J>
+std::string KindOf(const J& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::boolean: return "a boolean";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "the integer " + j.dump();
-        case Json::value_t::number_float: return "the number " + j.dump();
+        case J::value_t::null: return "null";
+        case J::value_t::object: return "an object";
+        case J::value_t::array: return "an array";
+        case J::value_t::string: return "a string";
+        case J::value_t::boolean: return "a boolean";
+        case J::value_t::number_integer:
+        case J::value_t::number_unsigned: return "the integer " + j.dump();
+        case J::value_t::number_float: return "the number " + j.dump();
         default: return "an unsupported value";
     }
 }
+}  // namespace
+
+std::string KindName(const Json& j) { return KindOf(j); }
+std::string KindName(const ReadJson& j) { return KindOf(j); }
 
 std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 

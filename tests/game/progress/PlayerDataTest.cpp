@@ -168,7 +168,7 @@ TEST_F(SaveFileTest, FloatsReadBackEqual) {
     for (float f : values) {
         game::recordjson::Json j = game::recordjson::Json::object();
         j["v"] = game::recordjson::FloatToJsonNumber(f);
-        auto back = game::recordjson::Json::parse(game::recordjson::Dump(j));
+        auto back = game::recordjson::ReadJson::parse(game::recordjson::Dump(j));
         float read = 0.0f;
         ASSERT_TRUE(game::recordjson::ReadFloat(back, "v", "", read, nullptr));
         ASSERT_EQ(std::memcmp(&read, &f, sizeof f), 0) << f;

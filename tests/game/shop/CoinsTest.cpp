@@ -5,6 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/world/Breakable.h"
 #include "game/progress/GameManager.h"
@@ -164,6 +167,32 @@ TEST_F(BreakableTest, HardContactsDamageAndBreakOnce) {
     b->ApplyDamage(500.0f);
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(damaged, 2);
+}
+
+TEST(BreakableContacts, AHardLandingBreaksAndASoftOneDoesNot) {
+    eng::RegisterWorldTypes();
+    eng::Runtime runtime(std::make_unique<eng::SyntheticClock>(0.02));
+    eng::PhysicsWorld world(runtime);
+    auto* ground = eng::GameObject::Create("Ground");
+    ground->transform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<eng::BoxCollider>()->size = {40, 1, 40};
+    auto crate = [](const char* name, float x, float height, float speed) {
+        auto* go = eng::GameObject::Create(name);
+        go->transform()->SetPosition({x, height, 0});
+        go->AddComponent<eng::BoxCollider>();
+        auto* body = go->AddComponent<eng::Rigidbody>();
+        body->SetVelocity({0, -speed, 0});
+        return go->AddComponent<eng::Breakable>();
+    };
+    eng::Breakable* thrown = crate("Thrown", -5, 3.0f, 20.0f);
+    eng::Breakable* set = crate("Set down", 5, 0.52f, 0.0f);
+    int broken = 0;
+    thrown->OnDestroyed.Subscribe([&] { ++broken; });
+    runtime.RunFor(1.0);
+    EXPECT_TRUE(thrown->isDestroyed());
+    EXPECT_EQ(broken, 1);
+    EXPECT_FALSE(set->isDestroyed());
+    EXPECT_EQ(set->health, set->maxHealth);
 }
 
 class LootTest : public CoinsTest {
