@@ -21,6 +21,7 @@
 #include "game/props/PropsTypes.h"
 #include "game/ragdoll/APRController.h"
 #include "game/shop/ShopManager.h"
+#include "game/ui/UiGameTypes.h"
 #include "game/util/UtilTypes.h"
 
 namespace app {
@@ -42,6 +43,7 @@ void RegisterAllTypes() {
     game::RegisterPropsTypes();
     game::RegisterLevelTypes();
     game::RegisterAdsTypes();
+    game::RegisterUiGameTypes();
     static bool bridged = false;
     if (!bridged) {
         bridged = true;

@@ -17,6 +17,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--seed", out.seed, "seed of every random choice");
     cli.add_option("--log-file", out.logFile, "write every log line, with its game time, to FILE");
     cli.add_option("--scene", out.scene, "start in the scene NAME instead of the first of the build order");
+    cli.add_flag("--autoplay", out.autoplay, "the player bot drives the input");
+    cli.add_option("--levels", out.levels, "with --autoplay: exit 0 once N levels have been won in this run")
+        ->check(CLI::PositiveNumber);
     cli.add_option("--script", out.script, "timed input events from FILE (format in the README)");
     auto* shot = cli.add_option("--screenshot", out.screenshot, "save a PNG of the game at game time --at, then exit 0");
     cli.add_option("--at", out.screenshotAt, "game time in seconds of --screenshot")->check(CLI::NonNegativeNumber)->needs(shot);
@@ -33,6 +36,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         return 2;
     }
     out.validate = validate->parsed();
+    if (out.levels && !out.autoplay) {
+        std::cerr << "tumble: --levels needs --autoplay\n\n" << cli.help();
+        return 2;
+    }
     return std::nullopt;
 }
 

@@ -15,6 +15,8 @@ struct Options {
     std::string logFile;
     bool stats = false;
     std::string scene;            ///< start in this scene instead of the first of the build order
+    bool autoplay = false;        ///< the player bot drives the input
+    std::optional<int> levels;    ///< with autoplay: exit 0 once this many levels are won
     std::string script;           ///< timed input events (see InputScript.h)
     std::string screenshot;       ///< save a PNG of the game at game time `screenshotAt`, then exit
     double screenshotAt = 0.0;

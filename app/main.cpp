@@ -8,6 +8,8 @@
 
 #include "app/Modules.h"
 #include "app/InputScript.h"
+#include "app/LevelWatch.h"
+#include "app/PlayerBot.h"
 #include "app/Options.h"
 #include "app/VirtualInput.h"
 #include "engine/core/Application.h"
@@ -78,6 +80,13 @@ int Run(const app::Options& opt) {
         scriptPlayer = std::make_unique<app::ScriptPlayer>(std::move(script), virtualInput);
         runtime.AddSystem(scriptPlayer.get());
     }
+    std::unique_ptr<app::PlayerBot> bot;
+    if (opt.autoplay) {
+        bot = std::make_unique<app::PlayerBot>(virtualInput, opt.seed.value_or(1));
+        runtime.AddSystem(bot.get());
+    }
+    app::LevelWatch watch(opt.autoplay);
+    runtime.AddSystem(&watch);
     std::string first = opt.scene;
     if (first.empty() && !eng::SceneManager::BuildList().empty()) first = eng::SceneManager::BuildList().front();
     if (!first.empty() && !eng::SceneManager::LoadSceneNow(first)) {
@@ -100,6 +109,7 @@ int Run(const app::Options& opt) {
                 shotOk = ok;
             });
         }
+        if (opt.levels && watch.wins() >= *opt.levels) break;
         if (opt.frames && frames >= *opt.frames) break;
         if (opt.maxSeconds && runtime.time().time >= *opt.maxSeconds) break;
         if (runtime.QuitRequested()) break;
@@ -108,7 +118,15 @@ int Run(const app::Options& opt) {
         ++frames;
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    int code = 0;
+    if (opt.levels && watch.wins() < *opt.levels) {
+        eng::Log::Errorf("Stopped after {:.1f} s of game time with {} of {} levels won", runtime.time().time, watch.wins(),
+                         *opt.levels);
+        code = 3;
+    }
     runtime.UnloadAll();
+    runtime.RemoveSystem(&watch);
+    if (bot) runtime.RemoveSystem(bot.get());
     if (scriptPlayer) runtime.RemoveSystem(scriptPlayer.get());
     runtime.RemoveSystem(&virtualInput);
     if (!opt.screenshot.empty() && !shotOk) return 1;
@@ -117,7 +135,7 @@ int Run(const app::Options& opt) {
         std::printf("frames: %ld\ngame seconds: %.3f\nwall seconds: %.3f\nreal-time factor: %.1f\npeak memory MB: %.1f\n",
                     frames, game, wall, wall > 0 ? game / wall : 0.0, PeakMegabytes());
     }
-    return 0;
+    return code;
 }
 
 }  // namespace

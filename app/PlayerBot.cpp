@@ -1,0 +1,214 @@
+#include "app/PlayerBot.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/level/LevelManager.h"
+#include "game/props/UIButtonThrown.h"
+#include "game/ragdoll/APRController.h"
+#include "game/ragdoll/HandContact.h"
+
+namespace app {
+
+using eng::Vector2;
+using eng::Vector3;
+
+namespace {
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// Buttons a player taps to get on with playing, best first; offers are declined.
+constexpr const char* kProceedWords[] = {"tap to continue", "continue", "no thanks", "decline", "retry", "restart",
+                                         "play", "next", "claim", "start"};
+
+bool ElementOnScreen(eng::GameObject* g, Vector2& centre) {
+    auto* rt = g->GetComponent<eng::RectTransform>();
+    if (!rt) return false;
+    eng::UiRect r = eng::Canvas::ScreenRect(rt);
+    if (r.width <= 1 || r.height <= 1) return false;
+    centre = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    // Only where the press would land on this element (not hidden under another panel).
+    eng::GameObject* hit = eng::Canvas::RaycastAll(centre);
+    for (eng::Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+        if (t->gameObject() == g) return true;
+    return false;
+}
+
+eng::Transform* MoverRoot() {
+    auto* apr = eng::FindObjectOfType<game::APRController>();
+    if (!apr) return nullptr;
+    if (eng::GameObject* root = apr->Root.Get()) return root->transform();
+    return apr->transform();
+}
+
+Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
+}  // namespace
+
+PlayerBot::PlayerBot(VirtualInput& input, uint32_t seed) : input_(input), random_(seed * 7919u + 13u) {}
+
+bool PlayerBot::HandleScreens() {
+    const double now = eng::Time::RealtimeSinceStartup();
+    if (now < nextTapAt_) return false;
+    for (const char* word : kProceedWords) {
+        for (eng::Button* b : eng::FindObjectsOfType<eng::Button>()) {
+            if (!b->isActiveAndEnabled() || !b->IsInteractable()) continue;
+            if (Lower(b->gameObject()->name()).find(word) == std::string::npos) continue;
+            Vector2 centre;
+            if (!ElementOnScreen(b->gameObject(), centre)) continue;
+            input_.SetJoystick({});
+            input_.TapAt(centre);
+            nextTapAt_ = now + 0.6;  // give the screen time to change
+            goal_ = Goal::Screens;
+            return true;
+        }
+    }
+    return false;
+}
+
+eng::GameObject* PlayerBot::HeldProp() const {
+    for (game::HandContact* h : eng::FindObjectsOfType<game::HandContact>()) {
+        if (!h->hasJoint) continue;
+        if (eng::Rigidbody* rb = h->connectedObject.Get()) return rb->gameObject();
+    }
+    return nullptr;
+}
+
+eng::GameObject* PlayerBot::NearestProp(Vector3 from) const {
+    eng::GameObject* best = nullptr;
+    float bestD = 1e30f;
+    for (eng::GameObject* p : eng::GameObject::FindGameObjectsWithTag("Prop")) {
+        float d = (Flat(p->transform()->position()) - Flat(from)).SqrMagnitude();
+        if (d < bestD) {
+            bestD = d;
+            best = p;
+        }
+    }
+    return best;
+}
+
+void PlayerBot::Steer(Vector3 from, Vector3 to) {
+    // The joystick is read in the main camera's frame: solve for the stick deflection whose
+    // camera-relative direction points the mover along the ground towards the goal.
+    eng::GameObject* camObj = eng::GameObject::FindWithTag("MainCamera");
+    Vector3 want = Flat(to - from).Normalized();
+    if (want.SqrMagnitude() == 0.0f) {
+        input_.SetJoystick({});
+        return;
+    }
+    Vector2 stick{want.x, want.z};
+    if (camObj) {
+        Vector3 r = Flat(camObj->transform()->right());
+        Vector3 f = Flat(camObj->transform()->forward());
+        float det = r.x * f.z - f.x * r.z;
+        if (std::fabs(det) > 1e-5f) {
+            stick = {(want.x * f.z - f.x * want.z) / det, (r.x * want.z - want.x * r.z) / det};
+        }
+    }
+    input_.SetJoystick(stick.Normalized());
+}
+
+void PlayerBot::PlayLevel() {
+    eng::Transform* root = MoverRoot();
+    if (!root) {
+        input_.SetJoystick({});
+        goal_ = Goal::Wait;
+        return;
+    }
+    const double now = eng::Time::TimeAsDouble();
+    const Vector3 at = root->position();
+
+    if (now < unstickUntil_) {
+        input_.SetJoystick(unstickDirection_);
+        return;
+    }
+
+    eng::GameObject* held = HeldProp();
+    Vector3 goalPoint;
+    eng::GameObject* goalObject = nullptr;
+    if (held) {
+        eng::GameObject* zone = eng::GameObject::FindWithTag("ThrowTrigger");
+        if (!zone) {
+            input_.SetJoystick({});
+            goal_ = Goal::Wait;
+            return;
+        }
+        auto* col = zone->GetComponent<eng::Collider>();
+        eng::Bounds b = col ? col->bounds() : eng::Bounds(zone->transform()->position(), {1, 1, 1});
+        Vector3 flatAt{at.x, b.center.y, at.z};
+        bool inside = b.Contains(flatAt);
+        if (inside && now >= throwCooldownUntil_) {
+            // In the zone: stop and press the on-screen throw button.
+            goal_ = Goal::Throw;
+            input_.SetJoystick({});
+            if (auto* button = eng::FindObjectOfType<game::UIButtonThrown>()) {
+                Vector2 centre;
+                if (ElementOnScreen(button->gameObject(), centre))
+                    input_.TapAt(centre);
+                else
+                    input_.Key(button->throwKey, true);
+            }
+            throwCooldownUntil_ = now + 1.0;
+            return;
+        }
+        goal_ = Goal::CarryToThrowZone;
+        goalPoint = b.center;
+        goalObject = zone;
+    } else {
+        goal_ = Goal::FetchProp;
+        goalObject = NearestProp(at);
+        if (!goalObject) {
+            input_.SetJoystick({});
+            goal_ = Goal::Wait;
+            return;
+        }
+        goalPoint = goalObject->transform()->position();
+    }
+    if (auto* button = eng::FindObjectOfType<game::UIButtonThrown>(); button && !button->throwKey.empty())
+        input_.Key(button->throwKey, false);
+
+    // Progress watch: a goal that has not come closer for 2.5 s is walked away from sideways.
+    float d = (Flat(goalPoint) - Flat(at)).Magnitude();
+    if (goalObject->Id() != target_) {
+        target_ = goalObject->Id();
+        bestDistance_ = d;
+        lastProgressAt_ = now;
+    } else if (d < bestDistance_ - 0.2f) {
+        bestDistance_ = d;
+        lastProgressAt_ = now;
+    } else if (now - lastProgressAt_ > 2.5) {
+        float angle = random_.Range(60.0f, 120.0f) * (random_.Value() < 0.5f ? -1.0f : 1.0f);
+        Vector3 side = eng::Quaternion::AngleAxis(angle, Vector3::Up()) * Flat(goalPoint - at).Normalized();
+        Steer(at, at + side);
+        unstickDirection_ = input_.joystick();
+        unstickUntil_ = now + 0.8;
+        lastProgressAt_ = now + 0.8;
+        bestDistance_ = 1e9f;
+        goal_ = Goal::Unstick;
+        return;
+    }
+    Steer(at, goalPoint);
+}
+
+void PlayerBot::BeforeFrame() {
+    if (HandleScreens()) return;
+    game::LevelManager* level = game::LevelManager::Instance();
+    if (!level || level->hasPlayerWon || level->hasPlayerLost || eng::Time::TimeScale() < 0.5f) {
+        input_.SetJoystick({});
+        goal_ = Goal::Wait;
+        return;
+    }
+    PlayLevel();
+}
+
+}  // namespace app

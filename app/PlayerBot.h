@@ -1,0 +1,49 @@
+#pragma once
+/// `--autoplay`: a player bot that plays the real game through the input a person uses: the
+/// on-screen joystick, the throw button and taps on screen elements. It looks at the scene to
+/// decide (where the mover, the props and the throw zone are, which screen is open) but never
+/// calls game logic. In a level it walks the mover to the nearest prop not yet delivered, lets
+/// the hands grab it, carries it into the throw zone and presses throw, and repeats; on the
+/// screens it taps to play, to continue, to retry, and declines offers.
+#include <cstdint>
+
+#include "app/VirtualInput.h"
+#include "engine/core/Runtime.h"
+#include "engine/math/Random.h"
+
+namespace eng {
+class GameObject;
+class Transform;
+}  // namespace eng
+
+namespace app {
+
+class PlayerBot : public eng::EngineSystem {
+public:
+    PlayerBot(VirtualInput& input, uint32_t seed);
+    void BeforeFrame() override;
+
+    /// What the bot is doing, for logs and tests.
+    enum class Goal { Screens, FetchProp, CarryToThrowZone, Throw, Unstick, Wait };
+    Goal goal() const { return goal_; }
+
+private:
+    bool HandleScreens();
+    void PlayLevel();
+    void Steer(eng::Vector3 from, eng::Vector3 to);
+    eng::GameObject* HeldProp() const;
+    eng::GameObject* NearestProp(eng::Vector3 from) const;
+
+    VirtualInput& input_;
+    eng::RandomStream random_;
+    Goal goal_ = Goal::Wait;
+    double nextTapAt_ = 0.0;        ///< real seconds: screens get one tap at a time
+    double lastProgressAt_ = 0.0;   ///< game seconds when the mover last got closer to its goal
+    float bestDistance_ = 1e9f;
+    eng::ObjectId target_;
+    double unstickUntil_ = 0.0;
+    eng::Vector2 unstickDirection_;
+    double throwCooldownUntil_ = 0.0;
+};
+
+}  // namespace app
