@@ -1,4 +1,5 @@
 #include "engine/data/Reflect.h"
+#include "game/progress/Accessory.h"
 #include "game/progress/Catalogues.h"
 #include "game/progress/GCManual.h"
 #include "game/progress/GameManager.h"
@@ -17,6 +18,7 @@ void RegisterProgressTypes() {
         .Field("AccessoriesDB", &GameManager::AccessoriesDB)
         .Field("LevelDB", &GameManager::LevelDB)
         .Field("LoadingBar", &GameManager::LoadingBar);
+    eng::RegisterComponent<Accessory>("Accessory").Field("uniqueID", &Accessory::uniqueID);
     eng::RegisterComponent<LevelLoader>("LevelLoader")
         .Field("transition", &LevelLoader::transition)
         .Field("transitionTime", &LevelLoader::transitionTime)

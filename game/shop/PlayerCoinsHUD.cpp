@@ -30,7 +30,8 @@ void PlayerCoinsHUD::Show(int32_t coins) {
 }
 
 void PlayerCoinsHUD::UpdateCoins() {
-    if (!playerData) playerData = PlayerData::Instance();
+    // The save record is process-wide; reading it afresh follows a reload.
+    playerData = PlayerData::Instance();
     if (!playerData) return;
     int32_t shown = 0;
     auto [ptr, ec] = std::from_chars(shownText_.data(), shownText_.data() + shownText_.size(), shown);

@@ -19,6 +19,16 @@ protected:
     testsupport::ShippedCatalogues shipped;
 };
 
+TEST(ShippedCatalogueFiles, LoadWithoutProblems) {
+    game::RegisterProgressTypes();
+    eng::Resources::ClearCache();
+    eng::Log::Capture log;
+    testsupport::ShippedCatalogues fresh;
+    EXPECT_TRUE(fresh.loaded());
+    for (const auto& line : log.Lines()) EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning), 0);
+}
+
 TEST_F(ShippedCataloguesTest, AreCompleteAndSound) {
     ASSERT_TRUE(shipped.loaded());
     EXPECT_EQ(game::ValidateCatalogues(*shipped.characters, *shipped.accessories, *shipped.levels),
