@@ -65,7 +65,7 @@ void Image::Populate(UiDrawContext& ctx, Vector2 offset, const Color* overrideCo
     ctx.list->SetState(state);
     UiRect uv = s ? s->uv() : UiRect{0, 1, 1, -1};
 
-    if (preserveAspect && s && type != ImageType::Sliced) r = FitAspect(r, s->size());
+    if (preserveAspect && s && type != ImageType::Sliced && s->border.IsZero()) r = FitAspect(r, s->size());
 
     if (type == ImageType::Filled && fillMethod == FillMethod::Radial360) {
         float amount = Mathf::Clamp01(fillAmount);
@@ -95,7 +95,10 @@ void Image::Populate(UiDrawContext& ctx, Vector2 offset, const Color* overrideCo
     }
 
     std::vector<Quad> quads;
-    if (type == ImageType::Sliced && s && !s->border.IsZero()) {
+    // A filled bar with a bordered sprite fills the nine-sliced shape, so a rounded bar keeps
+    // its rounded start instead of stretching the corners along its length.
+    bool slice = s && !s->border.IsZero() && (type == ImageType::Sliced || type == ImageType::Filled);
+    if (slice) {
         float ppu = pixelsPerUnitMultiplier > 0 ? pixelsPerUnitMultiplier : 1.0f;
         SpriteBorder b = s->border;
         float bl = b.left / ppu, br = b.right / ppu, bb = b.bottom / ppu, bt = b.top / ppu;

@@ -1,6 +1,7 @@
 #pragma once
 /// A sprite (or a plain colour) filling the element's rectangle: stretched, nine-sliced so that
-/// rounded corners keep their size, or filled partway for bars and radial timers.
+/// rounded corners keep their size, or filled partway for bars and radial timers. A filled
+/// image whose sprite has nine-slice borders fills the sliced shape (horizontal and vertical).
 #include "engine/data/Asset.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"

@@ -128,7 +128,7 @@ void RegisterUiTypes() {
     auto image = RegisterComponent<Image>("Image");
     GraphicFields(image)
         .Field("sprite", &Image::sprite)
-        .Field("type", &Image::type)
+        .Field("imageType", &Image::type)  // "type" names the component in scene files
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillAmount", &Image::fillAmount)

@@ -20,6 +20,9 @@ T* ChildComponent(eng::Transform* t, const char* name) {
 
 void ProgressBar::Awake() {
     bar_ = ChildComponent<eng::Image>(transform(), "Bar");
+    // The bar is a filled image by definition: one authored as a plain image would show full
+    // whatever the value.
+    if (eng::Image* b = bar_.Get(); b && b->type != eng::ImageType::Filled) b->type = eng::ImageType::Filled;
     background_ = ChildComponent<eng::Image>(transform(), "BarBackground");
     text_ = ChildComponent<eng::Text>(transform(), "Text");
     audio_ = GetComponent<eng::AudioSource>();
