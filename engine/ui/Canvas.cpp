@@ -232,6 +232,25 @@ std::optional<Vector2> Canvas::ScreenToElement(const RectTransform* rt, Vector2 
     return inv.Apply(screen);
 }
 
+bool Canvas::SetScreenPosition(RectTransform* rt, Vector2 screen) {
+    if (!rt) return false;
+    Transform* parent = rt->transform()->parent();
+    RectTransform* prt = parent ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;
+    auto local = ScreenToElement(prt, screen);
+    if (!local) return false;
+    rt->Sync();
+    Vector3 lp = rt->transform()->localPosition();
+    rt->transform()->SetLocalPosition({local->x, local->y, lp.z});
+    rt->Sync();
+    return true;
+}
+
+std::optional<Vector2> Canvas::ScreenPosition(const RectTransform* rt) {
+    Affine2 m;
+    if (!ElementToScreen(rt, m)) return std::nullopt;
+    return m.Apply({0, 0});
+}
+
 UiRect Canvas::ScreenRect(const RectTransform* rt) {
     Affine2 m;
     if (!ElementToScreen(rt, m)) return {};

@@ -65,6 +65,11 @@ public:
     static std::optional<Vector2> ScreenToElement(const RectTransform* rt, Vector2 screen);
     /// Screen rectangle (bounding box) of an element, pixels.
     static UiRect ScreenRect(const RectTransform* rt);
+    /// Moves an element so that its pivot lands on a screen point (a marker over something in
+    /// the 3D view); false when it is under no canvas.
+    static bool SetScreenPosition(RectTransform* rt, Vector2 screen);
+    /// Screen point of an element's pivot.
+    static std::optional<Vector2> ScreenPosition(const RectTransform* rt);
     /// Uses this size instead of the engine's Screen (0, 0 clears it); for tests and tools.
     static void SetScreenSizeOverride(Vector2 size);
 

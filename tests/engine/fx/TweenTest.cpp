@@ -297,6 +297,13 @@ TEST_F(TweenTest, KillByTargetLeavesOthersAndCanComplete) {
     EXPECT_EQ(t->localScale(), Vector3(2, 2, 2));  // completed at once
     EXPECT_FALSE(b->IsActive());
     EXPECT_TRUE(c->IsActive());
+    // By label: only the tween carrying it.
+    TweenPtr labelled = Tweens::Scale(t, {3, 3, 3}, 0.5f);
+    labelled->SetId("open");
+    TweenPtr other2 = Tweens::LocalMoveX(t, 1.0f, 0.5f);
+    EXPECT_EQ(Tweens::KillById(t, "open"), 1);
+    EXPECT_FALSE(labelled->IsActive());
+    EXPECT_TRUE(other2->IsActive());
 }
 
 TEST_F(TweenTest, MadeDuringAFrameItStartsOnTheNextOne) {

@@ -218,5 +218,19 @@ TEST(Canvas, CornerAnchoredElementFollowsARotation) {
     EXPECT_NEAR(landscape.width, 100 * k, 0.01f);
 }
 
+TEST(Canvas, PlacesAnElementOverAScreenPoint) {
+    UiTestScene s({720, 1280});
+    RectTransform* panel = UiFactory::CreateElement("Panel", s.root(), {500, 500});
+    panel->SetAnchoredPosition({100, 50});
+    RectTransform* ring = UiFactory::CreateElement("Ring", panel->transform(), {80, 80});
+    ASSERT_TRUE(Canvas::SetScreenPosition(ring, {200, 300 + 20}));
+    auto p = Canvas::ScreenPosition(ring);
+    ASSERT_TRUE(p);
+    EXPECT_NEAR(p->x, 200, 1e-3f);
+    EXPECT_NEAR(p->y, 320, 1e-3f);
+    RectTransform* loose = GameObject::Create("Loose")->AddComponent<RectTransform>();
+    EXPECT_FALSE(Canvas::SetScreenPosition(loose, {1, 1}));
+}
+
 }  // namespace
 }  // namespace eng
