@@ -122,10 +122,11 @@ TEST_F(GameManagerTest, LaterLaunchOpensTheMostAdvancedLevelOnTheMainMenu) {
 TEST_F(GameManagerTest, ASecondControllerDestroysItself) {
     GameManager* first = Boot();
     eng::GameObject* other = eng::GameObject::Create("Another");
+    eng::Handle<eng::GameObject> otherHandle(other);
     other->AddComponent<GameManager>();
     runtime.Frame();
     EXPECT_EQ(GameManager::Instance(), first);
-    EXPECT_FALSE(eng::Handle<eng::GameObject>(other));
+    EXPECT_FALSE(otherHandle);
 }
 
 struct UnlockCase {

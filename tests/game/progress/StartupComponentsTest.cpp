@@ -33,8 +33,8 @@ protected:
     }
     void TearDown() override { game::LevelLoader::SetAllItemsDepositedEvent(nullptr); }
 
+    eng::Event deposited;  // outlives the runtime, whose objects unsubscribe when destroyed
     eng::Runtime runtime;
-    eng::Event deposited;
     testsupport::RecordingSceneLoader scenes;
     Transition* transition = nullptr;
     game::LevelLoader* loader = nullptr;

@@ -224,10 +224,11 @@ TEST_F(ShopManagerTest, OfferShownUnlocksAndMovesOn) {
 
 TEST_F(ShopManagerTest, OneInstancePerSceneAndADestroyedOneCountsAsNone) {
     auto* second = eng::GameObject::Create("Shop 2");
+    eng::Handle<eng::GameObject> secondHandle(second);
     second->AddComponent<ShopManager>();
     runtime.Frame();
     EXPECT_EQ(ShopManager::Instance(), shop);
-    EXPECT_FALSE(eng::Handle<eng::GameObject>(second));
+    EXPECT_FALSE(secondHandle);
     eng::Object::Destroy(shop->gameObject());
     runtime.Frame();
     EXPECT_EQ(ShopManager::Instance(), nullptr);
