@@ -12,6 +12,7 @@
 #include "engine/spline/SplineTypes.h"
 #include "engine/world/Breakable.h"
 #include "engine/ui/UiTypes.h"
+#include "engine/ui/gl/UiOverlay.h"
 #include "game/audio/AudioGameTypes.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/ServiceBridges.h"
@@ -63,6 +64,7 @@ Systems::Systems(eng::Runtime& runtime, bool headless, std::string* error) : run
         auto render = std::make_unique<eng::RenderSystem>(window.get());
         runtime.AddSystem(render.get());
         renderer_ = render.get();
+        ui_ = eng::UiOverlay::Attach(*render);
         owned_.push_back(std::move(window));
         owned_.push_back(std::move(render));
     }
@@ -76,6 +78,7 @@ Systems::Systems(eng::Runtime& runtime, bool headless, std::string* error) : run
 }
 
 Systems::~Systems() {
+    ui_.reset();  // before the renderer it draws with
     for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) {
         runtime_.RemoveSystem(it->get());
         it->reset();

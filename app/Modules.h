@@ -10,6 +10,7 @@
 namespace eng {
 class Window;
 class RenderSystem;
+class UiOverlay;
 }  // namespace eng
 
 namespace app {
@@ -26,7 +27,7 @@ public:
     Systems(eng::Runtime& runtime, bool headless, std::string* error = nullptr);
     bool ok() const { return ok_; }
     eng::RenderSystem* renderer() const { return renderer_; }
-    ~Systems();
+    ~Systems();  // out of line: UiOverlay is complete there
     Systems(const Systems&) = delete;
     Systems& operator=(const Systems&) = delete;
 
@@ -34,6 +35,7 @@ private:
     eng::Runtime& runtime_;
     std::vector<std::unique_ptr<eng::EngineSystem>> owned_;  ///< destroyed last-made first
     eng::RenderSystem* renderer_ = nullptr;
+    std::unique_ptr<eng::UiOverlay> ui_;  ///< the screen canvases over the 3D frame
     bool ok_ = true;
 };
 
