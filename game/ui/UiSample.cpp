@@ -231,7 +231,7 @@ UiSample BuildUiSample(const std::vector<LevelData>& levels, float progressPerce
     Switch(root, "Music", "MUSIC", -230, true);
     Switch(root, "Sound", "SOUND", 230, false);
 
-    eng::Text* reward = Outlined(Label(root, "Reward", "<size=90%><mspace=0.7em>+<size=100%>250 <sprite=2>", 64, kYellow, {600, 90}), 0.16f);
+    eng::Text* reward = Outlined(Label(root, "Reward", "<size=90%><mspace=0.7em>+<size=100%>250</mspace> <sprite=2>", 64, kYellow, {600, 90}), 0.16f);
     UiFactory::Place(reward->rectTransform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 14}, {600, 90});
     return out;
 }
