@@ -6,6 +6,8 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutGroup.h"
@@ -16,6 +18,12 @@ namespace eng {
 namespace {
 
 Vector2 g_screenOverride;
+
+// Enabled canvases in enabling order: drawing and ray casts walk these instead of every object.
+std::vector<Handle<Canvas>>& Enabled() {
+    static std::vector<Handle<Canvas>> list;
+    return list;
+}
 
 Matrix4x4 LocalMatrix(const Transform* t) { return Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale()); }
 
@@ -120,10 +128,21 @@ bool Canvas::IsRoot() const {
 
 void Canvas::Awake() {
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
-    if (!FindObjectOfType<EventSystem>(true)) {
-        GameObject* es = GameObject::Create("EventSystem", gameObject()->scene());
+    if (!EventSystem::current() && !FindObjectOfType<EventSystem>(true)) {
+        Runtime* rt = Runtime::Current();
+        GameObject* es = GameObject::Create("EventSystem", rt ? &rt->PersistentScene() : gameObject()->scene());
         es->AddComponent<EventSystem>();
     }
+}
+
+void Canvas::OnEnable() {
+    auto& list = Enabled();
+    std::erase_if(list, [this](const Handle<Canvas>& h) { return !h || h.Get() == this; });
+    list.push_back(this);
+}
+
+void Canvas::OnDisable() {
+    std::erase_if(Enabled(), [this](const Handle<Canvas>& h) { return !h || h.Get() == this; });
 }
 
 Matrix4x4 Canvas::ScreenFromCanvas() const {
@@ -188,8 +207,8 @@ GameObject* Canvas::Raycast(Vector2 screen) {
 
 std::vector<Canvas*> Canvas::RootCanvases() {
     std::vector<Canvas*> out;
-    for (Canvas* c : FindObjectsOfType<Canvas>())
-        if (c->enabled() && c->IsRoot()) out.push_back(c);
+    for (const Handle<Canvas>& h : Enabled())
+        if (Canvas* c = h.Get(); c && !c->IsDestroyRequested() && c->isActiveAndEnabled() && c->IsRoot()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }

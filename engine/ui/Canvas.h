@@ -6,7 +6,8 @@
 ///
 /// Canvas space: the canvas's own rectangle is centred on its object, in canvas units; screen
 /// pixel = (canvas point + canvas size / 2) × scale factor. Root canvases are drawn in order of
-/// `sortingOrder`, then creation.
+/// `sortingOrder`, then the order they were enabled in. The first canvas makes the event system
+/// (in the scene that survives scene loads, so screens kept across loads still get touches).
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
     bool IsRoot() const;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     /// Sizes the canvas to the screen, runs content-size fitters and layout groups, and keeps
     /// every anchored position in step with its parent's rectangle.
     void UpdateLayout();

@@ -28,7 +28,19 @@ Component* FindHandler(GameObject* g, bool drag) {
 
 }  // namespace
 
-EventSystem* EventSystem::current() { return FindObjectOfType<EventSystem>(); }
+namespace {
+Handle<EventSystem> g_current;
+}
+
+EventSystem* EventSystem::current() {
+    if (EventSystem* e = g_current.Get(); e && !e->IsDestroyRequested() && e->isActiveAndEnabled()) return e;
+    g_current = FindObjectOfType<EventSystem>();
+    return g_current.Get();
+}
+
+void EventSystem::OnEnable() {
+    if (!current()) g_current = this;
+}
 
 bool EventSystem::IsPointerOverUi(int pointerId) const {
     for (const auto& [id, p] : pointers_)
@@ -49,6 +61,7 @@ PointerEvent EventSystem::MakeEvent(int id, const Pointer& p, Vector2 position, 
 }
 
 void EventSystem::Update() {
+    if (current() != this) return;  // one router: a second system would deliver every tap twice
     Canvas::UpdateAllLayouts();
     InputState& in = Input::State();
     std::set<int> seen;
@@ -88,6 +101,7 @@ void EventSystem::Update() {
 }
 
 void EventSystem::OnDisable() {
+    if (g_current.Get() == this) g_current.Reset();
     std::vector<std::pair<int, Vector2>> open;
     for (const auto& [id, p] : pointers_) open.emplace_back(id, p.lastPosition);
     for (auto& [id, pos] : open) PointerUp(id, pos);

@@ -2,8 +2,8 @@
 /// Routes touches and the mouse to the canvases: each frame, before other updates, it lays the
 /// canvases out, then sends presses, drags, releases and clicks to the topmost element under
 /// each pointer (see PointerHandler.h). Touches come from the engine's Input; the mouse acts as
-/// one more pointer (id -1) while no touch is down. A canvas creates one in its scene when none
-/// exists.
+/// one more pointer (id -1) while no touch is down. The first canvas makes one when none exists;
+/// where a scene adds another, only the current one (the first enabled) routes pointers.
 ///
 /// The element just pressed (`currentSelectedGameObject`) is the object of the component that
 /// took the last press (a button), or the element hit when nothing took it; it stays until the
@@ -31,6 +31,7 @@ public:
 
     int ExecutionOrder() const override { return -1000; }
     void Update() override;
+    void OnEnable() override;
     void OnDisable() override;
 
     // Pointer events by hand (Update calls these from Input); positions in screen pixels.

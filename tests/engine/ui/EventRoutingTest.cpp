@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -154,6 +155,25 @@ TEST(EventRouting, MouseActsAsAPointerWhenNoTouchIsDown) {
     s.runtime->Frame();
     Input::State().SetMouseButton(0, false);
     s.runtime->Frame();
+    EXPECT_EQ(c.who.size(), 1u);
+}
+
+TEST(EventRouting, ASecondEventSystemDoesNotDeliverTapsTwice) {
+    UiTestScene s;
+    Clicks c;
+    c.Watch(MakeButton(s, "B", {0, 0}));
+    GameObject::Create("Authored EventSystem")->AddComponent<EventSystem>();
+    s.Tap(Screen({0, 0}));
+    EXPECT_EQ(c.who.size(), 1u);
+}
+
+TEST(EventRouting, AScreenKeptAcrossASceneLoadStillTakesTaps) {
+    UiTestScene s;
+    Clicks c;
+    c.Watch(MakeButton(s, "Close Ad", {0, 0}));
+    DontDestroyOnLoad(s.canvasObject);
+    s.runtime->ReplaceActiveScene(std::make_unique<Scene>("Level 2"));
+    s.Tap(Screen({0, 0}));
     EXPECT_EQ(c.who.size(), 1u);
 }
 
