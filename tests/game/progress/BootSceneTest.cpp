@@ -41,6 +41,10 @@ TEST(BootScene, LoadsCleanlyAndBootsIntoTheMostAdvancedLevel) {
 
     runtime.RunFor(0.6);
     EXPECT_EQ(levels.asyncLoads, std::vector<std::string>{"Level 1"});
+    ASSERT_TRUE(levels.lastOp);
+    levels.lastOp->progress = 0.6f;
+    runtime.Frames(2);
+    EXPECT_FLOAT_EQ(gm->LoadingBar->GetComponent<game::ProgressBar>()->BarValue(), 60.0f);
     EXPECT_EQ(gm->gameObject()->scene(), &runtime.PersistentScene());
     game::PlayerData::Reset();
 }
