@@ -18,7 +18,9 @@
 #include "game/ads/ServiceBridges.h"
 #include "game/camera/CameraTypes.h"
 #include "game/level/LevelTypes.h"
+#include "game/level/PropsManager.h"
 #include "game/progress/GameManager.h"
+#include "game/progress/LevelLoader.h"
 #include "game/props/PropsTypes.h"
 #include "game/ragdoll/APRController.h"
 #include "game/shop/ShopManager.h"
@@ -49,6 +51,8 @@ void RegisterAllTypes() {
     if (!bridged) {
         bridged = true;
         game::InstallServiceBridges();
+        // The level loader moves on when a level's last prop is delivered.
+        game::LevelLoader::SetAllItemsDepositedEvent(&game::PropsManager::OnAllItemsDeposited);
     }
 }
 
