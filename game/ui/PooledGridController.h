@@ -66,8 +66,7 @@ public:
     void OnDestroy() override {
         Base::OnDestroy();
         if (_spaceElenemtsPool) {
-            for (SpaceCell* s : _activeSpaceElements)
-                if (eng::Object::Resolve(s->Id())) _spaceElenemtsPool->Return(s);
+            for (SpaceCell* s : this->LiveUnderContent(_activeSpaceElements)) _spaceElenemtsPool->Return(s);
             _spaceElenemtsPool->Dispose();
         }
         _activeSpaceElements.clear();

@@ -108,8 +108,9 @@ public:
     void OnDestroy() override {
         if (eng::ScrollRect* s = ScrollRect.Get()) s->onValueChanged.RemoveListener(scrollToken_);
         if (_elementsPool) {
-            for (TElement* e : ActiveElements)
-                if (eng::Object::Resolve(e->Id())) _elementsPool->Return(e);
+            // When the whole scene goes, the elements may already be gone: only those still
+            // under the live content are returned.
+            for (TElement* e : LiveUnderContent(ActiveElements)) _elementsPool->Return(e);
             _elementsPool->Dispose();
         }
         ActiveElements.clear();
@@ -194,6 +195,18 @@ protected:
         auto* le = g->AddComponent<eng::LayoutElement>();
         (IsVertical() ? le->minHeight : le->minWidth) = size;
         return g;
+    }
+    /// The members of `list` that are live children of the content (never dereferences the others).
+    template <class T>
+    std::vector<T*> LiveUnderContent(const std::vector<T*>& list) const {
+        std::vector<T*> out;
+        eng::RectTransform* c = Content();
+        if (!c || c->IsDestroyRequested()) return out;
+        for (eng::Transform* child : c->transform()->children()) {
+            T* t = child->gameObject()->template GetComponent<T>();
+            if (t && std::find(list.begin(), list.end(), t) != list.end()) out.push_back(t);
+        }
+        return out;
     }
     static void SetSibling(eng::Transform* t, int index) {
         eng::Transform* p = t->parent();

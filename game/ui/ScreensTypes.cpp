@@ -7,6 +7,7 @@
 #include "game/ui/LevelButtonLook.h"
 #include "game/ui/PulseEffect.h"
 #include "game/ui/ScreenAnimation.h"
+#include "game/ui/ToggleSwitchLook.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiGameTypes.h"
 
@@ -94,6 +95,16 @@ void RegisterScreensTypes() {
         .Field("unlockedColor", &LevelButtonLook::unlockedColor)
         .Field("currentColor", &LevelButtonLook::currentColor)
         .Field("lockedColor", &LevelButtonLook::lockedColor);
+    eng::RegisterComponent<ToggleSwitchLook>("ToggleSwitchLook")
+        .Field("knob", &ToggleSwitchLook::knob)
+        .Field("track", &ToggleSwitchLook::track)
+        .Field("stateLabel", &ToggleSwitchLook::stateLabel)
+        .Field("knobTravel", &ToggleSwitchLook::knobTravel)
+        .Field("slideSeconds", &ToggleSwitchLook::slideSeconds)
+        .Field("onColor", &ToggleSwitchLook::onColor)
+        .Field("offColor", &ToggleSwitchLook::offColor)
+        .Field("onText", &ToggleSwitchLook::onText)
+        .Field("offText", &ToggleSwitchLook::offText);
     eng::RegisterComponent<CanvasTextLabel>("CanvasTextLabel");
 }
 

@@ -222,6 +222,27 @@ TEST(PooledList, WithoutALayoutGroupItWarnsAndGoesOn) {
     EXPECT_EQ(f.list->ActiveElements.size(), 7u);
 }
 
+TEST(PooledList, RemovingTheListReturnsAndDisposesItsElements) {
+    ListFixture f(Levels(20, 20));
+    eng::Handle<eng::GameObject> root(f.list->ElementsPool()->Root());
+    eng::Handle<eng::GameObject> spacer(f.list->_spaceElement);
+    std::vector<eng::Handle<eng::GameObject>> elements;
+    for (LevelElement* e : f.list->ActiveElements) elements.emplace_back(e->gameObject());
+    eng::Object::Destroy(f.list);
+    f.s.runtime->Frame();
+    EXPECT_FALSE(root);
+    EXPECT_FALSE(spacer);
+    for (auto& e : elements) EXPECT_FALSE(e);
+    EXPECT_EQ(f.content->transform()->childCount(), 0);
+}
+
+TEST(PooledList, RemovingTheWholeViewAtOnceIsClean) {
+    ListFixture f(Levels(20, 20));
+    eng::Object::Destroy(f.scroll->gameObject());
+    f.s.runtime->Frames(2);
+    EXPECT_EQ(eng::FindObjectsOfType<LevelElement>(true).size(), 1u);  // only the template is left
+}
+
 TEST(LevelButton, ShowsUnlockedAndLockedLevels) {
     ListFixture f(Levels(3, 2));
     auto sprites = std::make_pair(eng::Sprite::FromTexture(std::make_shared<eng::UiTexture>(4, 4, 4)),
