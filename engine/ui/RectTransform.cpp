@@ -34,16 +34,23 @@ void RectTransform::Sync() {
     Vector3 lp = t->localPosition();
     if (!applied_) {
         applied_ = true;
+        lp = {ref.x + anchoredPosition.x, ref.y + anchoredPosition.y, lp.z};
+        t->SetLocalPosition(lp);
         lastReference_ = ref;
-        t->SetLocalPosition({ref.x + anchoredPosition.x, ref.y + anchoredPosition.y, lp.z});
+        lastLocal_ = lp;
         return;
     }
-    if (ref.x != lastReference_.x || ref.y != lastReference_.y) {
+    // A position written straight into the Transform since the last look (a tween, a marker
+    // placed over a screen point) is where the element is meant to be; only an element that
+    // stayed put follows its moving anchors.
+    bool movedDirectly = lp.x != lastLocal_.x || lp.y != lastLocal_.y;
+    if (!movedDirectly && (ref.x != lastReference_.x || ref.y != lastReference_.y)) {
         lp.x += ref.x - lastReference_.x;
         lp.y += ref.y - lastReference_.y;
         t->SetLocalPosition(lp);
-        lastReference_ = ref;
     }
+    lastReference_ = ref;
+    lastLocal_ = lp;
     anchoredPosition = {lp.x - ref.x, lp.y - ref.y};
 }
 
@@ -56,7 +63,9 @@ void RectTransform::SetAnchoredPosition(Vector2 p) {
     Sync();
     Vector3 lp = transform()->localPosition();
     if (lp.x == lastReference_.x + p.x && lp.y == lastReference_.y + p.y) return;
-    transform()->SetLocalPosition({lastReference_.x + p.x, lastReference_.y + p.y, lp.z});
+    lp = {lastReference_.x + p.x, lastReference_.y + p.y, lp.z};
+    transform()->SetLocalPosition(lp);
+    lastLocal_ = lp;
     anchoredPosition = p;
 }
 

@@ -10,6 +10,7 @@
 /// `worldPositionStays = false` so that their anchored position is what is kept.
 #include "engine/core/Component.h"
 #include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 #include "engine/ui/UiRect.h"
 
 namespace eng {
@@ -45,7 +46,8 @@ public:
     Vector2 AnchorReference() const;
 
     /// Applies the authored anchored position on first use and moves the Transform when the
-    /// anchor reference point has moved since the last call. Every operation above calls it.
+    /// anchor reference point has moved since the last call (unless the Transform's position was
+    /// written directly in between: that position wins). Every operation above calls it.
     void Sync();
 
     /// The RectTransform of `g`, or nullptr.
@@ -55,6 +57,7 @@ public:
 
 private:
     Vector2 lastReference_;
+    Vector3 lastLocal_;
     bool applied_ = false;
 };
 

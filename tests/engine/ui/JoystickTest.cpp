@@ -64,6 +64,21 @@ TEST(Joystick, DeflectionFollowsAScriptedTouch) {
     EXPECT_FALSE(f.ring()->activeSelf());
 }
 
+TEST(Joystick, AppearsUnderTheFingerOnACanvasSizedAfterIt) {
+    RegisterUiTypes();
+    Runtime runtime;
+    Canvas::SetScreenSizeOverride({720, 1280});
+    GameObject* canvas = UiFactory::CreateCanvas("HUD");  // still at its default size here
+    Joystick* stick = UiFactory::CreateJoystick(canvas->transform(), 0.45f);
+    runtime.Frame();  // the first layout grows the canvas to the screen while the ring is hidden
+    Input::State().TouchBegin(0, {200, 300});
+    runtime.Frame();
+    Vector2 c = UiTestScene::CenterOf(stick->background.Get());
+    EXPECT_NEAR(c.x, 200, 0.01f);
+    EXPECT_NEAR(c.y, 300, 0.01f);
+    Canvas::SetScreenSizeOverride({0, 0});
+}
+
 TEST(Joystick, TouchesAboveItsZoneDoNothing) {
     JoystickFixture f;
     f.Touch(TouchPhase::Began, {540, 1500});

@@ -45,6 +45,18 @@ TEST(RectTransform, KeepsItsAnchoredPositionWhenTheParentResizes) {
     EXPECT_EQ(child->GetAnchoredPosition(), Vector2(-30, -30));
 }
 
+TEST(RectTransform, APositionWrittenDirectlyWinsOverAnchorsThatMovedMeanwhile) {
+    UiTestScene s;
+    RectTransform* parent = UiFactory::CreateElement("P", s.root(), {400, 400});
+    RectTransform* child = UiFactory::CreateElement("C", parent->transform(), {50, 50});
+    child->SetAnchors({0, 0}, {0, 0});
+    parent->SetSizeDelta({800, 800});               // the child's anchor point moves...
+    child->transform()->SetLocalPosition({10, 20, 0});  // ...and then the child is put somewhere
+    child->Sync();
+    EXPECT_EQ(child->transform()->localPosition(), Vector3(10, 20, 0));
+    EXPECT_EQ(child->GetAnchoredPosition(), Vector2(410, 420));
+}
+
 TEST(RectTransform, TransformMovesShowAsAnchoredPosition) {
     UiTestScene s;
     RectTransform* rt = UiFactory::CreateElement("E", s.root(), {50, 50});

@@ -13,9 +13,16 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/UiFactory.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/gl/UiOverlay.h"
 #include "game/ui/ItemLayoutController.h"
@@ -207,6 +214,46 @@ TEST_F(UiScreenshot, LandscapeKeepsTheWholeDesignOnScreen) {
     EXPECT_TRUE(Near(pic.At(Inside(ui.card, {0.5f, 0.02f})), eng::Color::White(), 0.03f, "card"));
     EXPECT_TRUE(Near(pic.At(Inside(ui.playButton, {0.12f, 0.6f})), eng::Color::FromBytes(255, 196, 0), 0.06f, "play button"));
     EXPECT_TRUE(Near(pic.At(Inside(ui.progress->gameObject(), {0.08f, 0.5f})), eng::Color::FromBytes(76, 217, 100), 0.06f, "bar fill"));
+}
+
+TEST_F(UiScreenshot, TheJoystickIsDrawnOverTheGameWhereTheTouchBegan) {
+    Open(720, 1280);
+    eng::GameObject* cam = eng::GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition({0, 2, -6});
+    cam->transform()->LookAt({0, 0, 0});
+    auto* camera = cam->AddComponent<eng::Camera>();
+    camera->clearFlags = eng::CameraClearFlags::SolidColor;
+    camera->backgroundColor = eng::Color::FromBytes(30, 120, 60);
+    eng::GameObject* sun = eng::GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles({50, 30, 0});
+    sun->AddComponent<eng::Light>();
+    eng::GameObject* cube = eng::CreatePrimitive(eng::PrimitiveType::Cube);
+    cube->GetComponent<eng::MeshRenderer>()->SetMaterial(std::make_shared<eng::Material>(eng::Color::Red()));
+    eng::GameObject* hud = eng::UiFactory::CreateCanvas("HUD");
+    eng::Joystick* stick = eng::UiFactory::CreateJoystick(hud->transform(), 0.45f);
+    runtime_.Frame();
+    eng::Input::State().TouchBegin(0, {200, 300});
+    runtime_.Frame();
+    eng::Input::State().TouchMove(0, {260, 330});
+    runtime_.Frame();
+    Picture pic = Capture("ui_joystick_over_game.png");
+    EXPECT_GT(stick->Horizontal(), 0.5f);
+    // The game shows through everywhere the HUD draws nothing.
+    EXPECT_TRUE(Near(pic.At({700, 1260}), eng::Color::FromBytes(30, 120, 60), 0.05f, "clear colour at the top"));
+    EXPECT_GT(pic.At({360, 640}).r, 0.4f);  // the red cube in the middle
+    EXPECT_LT(pic.At({360, 640}).g, 0.25f);
+    // The ring is centred on the touch and the knob sits towards the finger.
+    // The ring's outline runs at 120/128 of its 150-unit radius; the canvas scale is 720/1080.
+    eng::Vector2 ringEdge = eng::Vector2{200, 300} + eng::Vector2{0, 1} * (150.0f * 120.0f / 128.0f * 720.0f / 1080.0f);
+    EXPECT_GT(pic.At(ringEdge).r, 0.6f) << "ring outline";
+    eng::Vector2 knob = *eng::Canvas::ScreenPosition(stick->handle.Get());
+    EXPECT_GT(knob.x, 200 + 20);
+    EXPECT_GT(pic.At(knob).g, 0.8f) << "knob";
+    eng::Input::State().TouchEnd(0, {260, 330});
+    runtime_.Frame();
+    Picture after = Capture("ui_joystick_released.png");
+    EXPECT_TRUE(Near(after.At(ringEdge), eng::Color::FromBytes(30, 120, 60), 0.05f, "no ring after release"));
 }
 
 }  // namespace
