@@ -8,8 +8,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -141,6 +143,7 @@ struct LevelScreensWorld {
         eng::GameObject* camera = eng::GameObject::Create("Main Camera");
         camera->SetTag("MainCamera");
         music = camera->AddComponent<eng::AudioSource>();
+        music->clip = eng::AudioClip::FromSamples(std::vector<int16_t>(44100, 0), 1, 44100);
         music->loop = true;
         music->Play();
         shop = eng::GameObject::Create("Shop Manager")->AddComponent<game::ShopManager>();

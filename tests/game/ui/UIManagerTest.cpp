@@ -550,7 +550,10 @@ TEST_F(ScreenFlow, TheLoseScreenStopsTheMusicAndShowsTheLocalisedReason) {
 }
 
 TEST_F(ScreenFlow, SkipLevelWatchedToTheEndLoadsTheNextLevelOnce) {
-    Open(true);
+    // Level 3 open as well: a second load after the video closes would show as "Level 3".
+    w.PrepareSave([](PlayerData& save) { save.levels[2]->IsUnlocked = true; });
+    w.Boot();
+    w.OpenLevel();
     w.TimeUp();
     w.Press(kSkip);
     EXPECT_TRUE(w.ui->skipLevel);
