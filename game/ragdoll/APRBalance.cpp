@@ -33,8 +33,16 @@ void APRController::GroundCheck() {
     const eng::LayerMask groundMask(groundLayer >= 0 ? 1u << groundLayer : 0u);
     // The ray tilts with the hips, so a mover leaning far over loses its balance too. Trigger
     // volumes on the ground layer are not ground.
-    const bool hit = eng::Physics::Raycast(root->position(), -root->up(), balanceHeight, groundMask,
-                                           eng::QueryTriggerInteraction::Ignore);
+    bool hit = eng::Physics::Raycast(root->position(), -root->up(), balanceHeight, groundMask,
+                                     eng::QueryTriggerInteraction::Ignore);
+    // A limp mover lying on the floor has its hips' down axis along the floor, and one that has
+    // just stood up needs the drives' ramp to turn its hips upright: for both, ground straight
+    // below the hips counts too. Otherwise a figure lying flat would never get up again, or
+    // would fall back limp the step after it started to rise.
+    if (!hit && (isRagdoll || rightingTimer_ > 0.0f))
+        hit = eng::Physics::Raycast(root->position(), eng::Vector3::Down(), balanceHeight, groundMask,
+                                    eng::QueryTriggerInteraction::Ignore);
+    if (rightingTimer_ > 0.0f) rightingTimer_ -= StepTime();
     if (hit && !inAir && !isJumping && !reachRightAxisUsed && !reachLeftAxisUsed) {
         // "At rest" means staying slow for a moment, not being slow in one step: a body that
         // has just been hit, or is at the top of a bounce, is not at rest yet.
@@ -59,6 +67,7 @@ void APRController::GroundCheck() {
 void APRController::ActivateRagdoll() {
     isRagdoll = true;
     balanced = false;
+    rightingTimer_ = 0.0f;
     ApplyPreset(PartIndex::Root, DriveOff);
     ApplyPreset(PartIndex::Head, DriveOff);
     if (!reachRightAxisUsed) {
@@ -75,6 +84,7 @@ void APRController::ActivateRagdoll() {
 void APRController::DeactivateRagdoll() {
     isRagdoll = false;
     balanced = true;
+    rightingTimer_ = getUpRightingTime;
     // Raising the springs from limp to stiff is ramped inside the physics layer's drives, so
     // the figure rises over about a second instead of launching itself off the floor.
     ApplyPreset(PartIndex::Root, BalanceOn);

@@ -42,12 +42,33 @@ void APRController::Awake() {
     PlayerSetup();
 }
 
-void APRController::PlayerSetup() {
+void APRController::FindJoystick() {
     if (eng::GameObject* j = eng::GameObject::FindWithTag("Joystick")) {
         eng::Joystick* stick = j->GetComponent<eng::Joystick>();
         if (!stick) stick = j->GetComponentInChildren<eng::Joystick>();
         joystick = stick;
     }
+}
+
+void APRController::Start() {
+    if (!rigReady_) return;
+    if (!spawnPoint) spawnPoint = eng::GameObject::FindWithTag("SpawnPoint");
+    if (!joystick) FindJoystick();
+    if (!cam) cam = eng::Camera::main();
+    const std::string& who = gameObject()->name();
+    if (!spawnPoint)
+        eng::Log::Errorf("APRController on \"{}\": no object tagged \"SpawnPoint\"; the spawn-facing correction is skipped",
+                         who);
+    if (forwardIsCameraDirection && joystickEnabled && !joystick)
+        eng::Log::Errorf(
+            "APRController on \"{}\": no on-screen joystick on an object tagged \"Joystick\"; joystick input reads as zero",
+            who);
+    if (forwardIsCameraDirection && !cam)
+        eng::Log::Errorf("APRController on \"{}\": no main camera; movement is taken along the world axes", who);
+}
+
+void APRController::PlayerSetup() {
+    FindJoystick();
     cam = eng::Camera::main();
 
     BalanceOn = MakePreset(balanceStrength);

@@ -18,6 +18,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/ConfigurableJoint.h"
+#include "game/ragdoll/RagdollTypes.h"
 
 namespace eng {
 class AudioSource;
@@ -82,6 +83,9 @@ public:
     bool autoGetUpWhenPossible = true;     ///< regains its balance by itself once at rest
     /// s the hips must stay slower than 1 m/s before a limp mover gets up by itself (0..2)
     float getUpRestTime = 0.5f;
+    /// s after standing up during which the hips may still be tilted over: the ground is then
+    /// also looked for straight below them (matches the drives' stiffness ramp; 0..2)
+    float getUpRightingTime = 1.0f;
     bool useStepPrediction = true;         ///< steps by itself to catch its centre of mass
     float balanceHeight = 2.5f;            ///< m, length of the ground ray from the hips
     float balanceStrength = 5000.0f;       ///< N·m/rad, spring of BalanceOn
@@ -151,6 +155,9 @@ public:
 
     // ---- life cycle ----
     void Awake() override;
+    /// Looks again for what creation did not find (objects later in the scene file) and names
+    /// whatever is still missing.
+    void Start() override;
     /// The physics step, in this order: spawn-facing correction; stop if stunned; the test
     /// stun; with controls: movement and punching (not in the air), reaching; step prediction
     /// and centre of mass (balanced, with prediction) or the walk-cycle reset (without);
@@ -202,6 +209,7 @@ public:
 
 private:
     void PlayerSetup();
+    void FindJoystick();
     bool CheckRig();
     eng::Quaternion Target(int index) const;
     void SetTarget(int index, eng::Quaternion q);
@@ -223,10 +231,7 @@ private:
     /// velocity (m/s); the get-up rest test uses it.
     float restSpeed_ = 0.0f;
     float restTimer_ = 0.0f;  ///< s the limp mover has been at rest on the ground
+    float rightingTimer_ = 0.0f;  ///< s left for a mover that stood up to right its hips
 };
-
-/// Registers the authored fields of the ragdoll components with the data layer (and the
-/// `Reaction` enumeration). Call once at start-up; repeated calls do nothing.
-void RegisterRagdollTypes();
 
 }  // namespace game

@@ -31,6 +31,9 @@ void ImpactContact::OnCollisionEnter(const eng::Collision& collision) {
         reportedMissing_ = true;
         return;
     }
+    // The mover's own limbs striking each other (a punch sweeping past the hips) are not blows
+    // from the world: they neither knock it out nor thud.
+    if (collision.transform && collision.transform->IsChildOf(mover->transform())) return;
     const float s = collision.relativeVelocity.Magnitude();
     eng::AudioSource* source = mover->SoundSource.Get();
     if (mover->canBeKnockoutByImpact && s > mover->requiredForceToBeKO) {

@@ -1,4 +1,6 @@
 // Authored fields of the ragdoll components, as the templates and scenes spell them.
+#include "game/ragdoll/RagdollTypes.h"
+
 #include "engine/audio/AudioSource.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/Reflect.h"
@@ -59,6 +61,7 @@ void RegisterRagdollTypes() {
         .Field("jumpForce", &A::jumpForce)
         .Field("autoGetUpWhenPossible", &A::autoGetUpWhenPossible)
         .Field("getUpRestTime", &A::getUpRestTime)
+        .Field("getUpRightingTime", &A::getUpRightingTime)
         .Field("useStepPrediction", &A::useStepPrediction)
         .Field("balanceHeight", &A::balanceHeight)
         .Field("balanceStrength", &A::balanceStrength)

@@ -31,6 +31,9 @@ Json Hex(Color c) {
 }
 Color Shade(Color c, float k) { return Color(c.r * k, c.g * k, c.b * k, c.a); }
 
+/// Half the fore-and-aft distance between the feet at rest, m.
+constexpr float kStanceStagger = 0.07f;
+
 const Color kWhite(0.97f, 0.97f, 0.97f, 1.0f);
 const Color kBlack(0.07f, 0.07f, 0.08f, 1.0f);
 const Color kEyeWhite(1.0f, 1.0f, 1.0f, 1.0f);
@@ -76,6 +79,7 @@ struct JointSpec {
     Vector3 secondary = Vector3::Up();
     Limits limits{0, 0, 0, 0};
     float spring = 0.0f;
+    float rest[4] = {0, 0, 0, 1};  ///< authored target: the rest pose the controller stores
 };
 
 Json Drive(float spring) {
@@ -108,7 +112,7 @@ Json Joint(const std::string& connectedPath, const JointSpec& j) {
     c["highAngularXLimit"] = LimitJson(j.limits.highX);
     c["angularYLimit"] = LimitJson(j.limits.y);
     c["angularZLimit"] = LimitJson(j.limits.z);
-    c["targetRotation"] = Json::array({0, 0, 0, 1});
+    c["targetRotation"] = Json::array({j.rest[0], j.rest[1], j.rest[2], j.rest[3]});
     c["rotationDriveMode"] = "XYAndZ";
     c["angularXDrive"] = Drive(j.spring);
     c["angularYZDrive"] = Drive(j.spring);
@@ -325,20 +329,34 @@ nlohmann::ordered_json MakeCharacterTemplate(const CharacterStyle& s) {
     const float ankle = 0.085f * h, knee = 0.505f * h, hip = 0.925f * h, pelvis = 0.98f * h, waist = 1.07f * h;
     const float neck = 1.5f * h, shoulder = 1.43f * h;
     const float hipX = 0.095f * g, shoulderX = 0.235f * g;
-    const float thigh = hip - knee, shin = knee - ankle, upperArm = 0.29f * h, foreArm = 0.26f * h;
-    const float footFriction = 0.05f, bodyFriction = 0.5f;
+    const float thigh = hip - knee, shin = knee - ankle, upperArm = 0.32f * h, foreArm = 0.29f * h;
+    const float footFriction = 0.25f, bodyFriction = 0.5f;
 
     // Joint frames and limits (degrees). Legs and the right arm use +x; the torso and head use
     // -x so that a positive target x bends them forward; the left arm mirrors the right one.
-    const JointSpec thighJoint{Vector3::Right(), Vector3::Up(), {-45, 95, 15, 20}, 500};
+    // The rest stance staggers the feet (right ahead, left behind) so that, facing along the
+    // world's z axis, the centre of mass stands between them and step prediction (which
+    // compares world z) leaves a still mover still. The ankles undo the thighs' tilt.
+    const float stagger = std::asin(std::fmin(kStanceStagger / (hip - ankle), 0.5f)) * 0.5f;
+    const float qs = std::sin(stagger), qc = std::cos(stagger);
+    const JointSpec thighRight{Vector3::Right(), Vector3::Up(), {-20, 60, 15, 20}, 500, {qs, 0, 0, qc}};
+    const JointSpec thighLeft{Vector3::Right(), Vector3::Up(), {-20, 60, 15, 20}, 500, {-qs, 0, 0, qc}};
     const JointSpec kneeJoint{Vector3::Right(), Vector3::Up(), {-130, 0, 5, 5}, 500};
-    const JointSpec ankleJoint{Vector3::Right(), Vector3::Up(), {-30, 35, 10, 12}, 500};
+    const JointSpec ankleRight{Vector3::Right(), Vector3::Up(), {-30, 35, 10, 12}, 500, {-qs, 0, 0, qc}};
+    const JointSpec ankleLeft{Vector3::Right(), Vector3::Up(), {-30, 35, 10, 12}, 500, {qs, 0, 0, qc}};
     const JointSpec torsoJoint{Vector3::Left(), Vector3::Up(), {-25, 55, 35, 20}, 500};
     const JointSpec neckJoint{Vector3::Left(), Vector3::Up(), {-35, 35, 55, 20}, 500};
-    const JointSpec upperRight{Vector3::Right(), Vector3::Down(), {-70, 160, 80, 85}, 500};
-    const JointSpec upperLeft{Vector3::Left(), Vector3::Up(), {-160, 70, 80, 85}, 500};
-    const JointSpec lowerRight{Vector3::Right(), Vector3::Up(), {-5, 140, 40, 10}, 500};
-    const JointSpec lowerLeft{Vector3::Left(), Vector3::Down(), {-140, 5, 40, 10}, 500};
+    // The shoulder frames are turned (Euler 180, -15, 0 for the right arm) so that the reach
+    // pose holds the arms straight ahead, hands together at chest height (a carried prop rides
+    // there while walking), and the strike pose punches ahead. The rest pose holds the arms 20
+    // degrees forward with the elbows a little bent, hands ahead of the thighs where props are
+    // met: a mover's ready stance.
+    const JointSpec upperRight{Vector3(0.9659f, 0, 0.2588f), Vector3::Down(), {-70, 160, 100, 100}, 500,
+                               {0.1542f, 0.0091f, 0.0947f, 0.9835f}};
+    const JointSpec upperLeft{Vector3(-0.9659f, 0, 0.2588f), Vector3::Up(), {-160, 70, 100, 100}, 500,
+                              {-0.1542f, 0.0091f, -0.0947f, 0.9835f}};
+    const JointSpec lowerRight{Vector3::Right(), Vector3::Up(), {-5, 140, 40, 10}, 500, {0.2164f, 0, 0, 0.9763f}};
+    const JointSpec lowerLeft{Vector3::Left(), Vector3::Down(), {-140, 5, 40, 10}, 500, {-0.2164f, 0, 0, 0.9763f}};
 
     Json root = Part("Root", Vector3(0, pelvis, 0));
     root["tag"] = "Player";
@@ -457,7 +475,7 @@ nlohmann::ordered_json MakeCharacterTemplate(const CharacterStyle& s) {
         Json foot = Part(right ? "RightFoot" : "LeftFoot", Vector3(0, -shin, 0));
         upper["components"].push_back(Body(7.5f * m));
         upper["components"].push_back(Capsule(Vector3(0, -thigh * 0.5f, 0), 0.075f * g, thigh + 0.06f * g, bodyFriction));
-        upper["components"].push_back(Joint(rootPath, thighJoint));
+        upper["components"].push_back(Joint(rootPath, right ? thighRight : thighLeft));
         upper["components"].push_back(Sensor("ImpactContact", top));
         upper["children"].push_back(Visual("Thigh", "Capsule", Vector3(0, -thigh * 0.5f, 0),
                                            Vector3(0.15f * g, thigh * 0.5f + 0.04f, 0.15f * g), s.trousers));
@@ -468,7 +486,7 @@ nlohmann::ordered_json MakeCharacterTemplate(const CharacterStyle& s) {
                                            Vector3(0.12f * g, shin * 0.5f + 0.03f, 0.12f * g), s.trousers));
         foot["components"].push_back(Body(1.2f * m));
         foot["components"].push_back(Box(Vector3(0, -0.045f * h, 0.045f), Vector3(0.11f * g, 0.08f * h, 0.25f), footFriction));
-        foot["components"].push_back(Joint(lowerPath, ankleJoint));
+        foot["components"].push_back(Joint(lowerPath, right ? ankleRight : ankleLeft));
         foot["components"].push_back(Sensor("FeetContact", top));
         foot["children"].push_back(Visual("Shoe", "Cube", Vector3(0, -0.045f * h, 0.045f),
                                           Vector3(0.115f * g, 0.08f * h, 0.25f), s.shoes));

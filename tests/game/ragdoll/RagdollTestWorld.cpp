@@ -97,12 +97,7 @@ eng::GameObject* RagdollTestWorld::AddProp(eng::Vector3 center, eng::Vector3 siz
 }
 
 void RagdollTestWorld::ControlStep(int count) {
-    eng::TimeState& t = runtime.time();
-    for (int i = 0; i < count; ++i) {
-        t.inFixedStep = true;
-        mover->FixedUpdate();
-        t.inFixedStep = false;
-    }
+    for (int i = 0; i < count; ++i) mover->FixedUpdate();
 }
 
 void RagdollTestWorld::Stick(float horizontal, float vertical) {
