@@ -24,6 +24,7 @@
 #include "game/props/PropsTypes.h"
 #include "game/ragdoll/APRController.h"
 #include "game/shop/ShopManager.h"
+#include "game/ui/UIManager.h"
 #include "game/ui/UiGameTypes.h"
 #include "game/util/UtilTypes.h"
 
@@ -47,6 +48,7 @@ void RegisterAllTypes() {
     game::RegisterLevelTypes();
     game::RegisterAdsTypes();
     game::RegisterUiGameTypes();
+    game::RegisterScreensTypes();
     static bool bridged = false;
     if (!bridged) {
         bridged = true;
