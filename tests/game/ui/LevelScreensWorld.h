@@ -159,7 +159,12 @@ struct LevelScreensWorld {
     }
 
     // ---- driving ----
-    void RunReal(double seconds) { runtime.Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
+    /// Frames covering `seconds` of real (unscaled) time on the synthetic clock.
+    void RunReal(double seconds) {
+        auto* clock = dynamic_cast<eng::SyntheticClock*>(&runtime.clock());
+        const double frame = clock ? clock->FrameSeconds() : 1.0 / 60.0;
+        runtime.Frames(static_cast<int>(seconds / frame + 0.5));
+    }
     /// Every prop delivered; steps until the win screen opens (2 s of game time later).
     void Win() {
         game::PropsManager::OnAllItemsDeposited.Raise();

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/data/Validator.h"
 #include "engine/ui/Toggle.h"
 #include "game/ui/ItemLayoutController.h"
 #include "game/ui/Level.h"
@@ -645,6 +647,15 @@ TEST_F(ScreenFlow, ASecondScreenControllerRemovesItself) {
     w.runtime.Frame();
     EXPECT_FALSE(copy);
     EXPECT_EQ(UIManager::Instance(), w.ui);
+}
+
+TEST(ScreensTemplate, ValidatesWithoutProblems) {
+    LevelScreensWorld w;  // registers every type the template uses
+    eng::DataProblems problems = eng::ValidateAssets(eng::Application::assetsPath());
+    std::string mine;
+    for (const auto& p : problems.all())
+        if (p.file.find("UI/LevelScreens") != std::string::npos) mine += p.ToString() + "\n";
+    EXPECT_EQ(mine, "");
 }
 
 TEST(UIManagerText, SpareOperations) {

@@ -1,0 +1,358 @@
+// Renders every screen of the level screens template over a small 3D room, in a real window on a
+// private Xvfb display (Mesa), in portrait and in landscape, and checks what each picture must
+// show: the screen's panel and its coloured title ribbon where the layout put them, the right
+// buttons greyed, the HUD clear of the menus. The pictures land in TUMBLE_TEST_OUTPUT when it
+// is set. Skipped, with a message, where Xvfb is not installed.
+#include <stb_image.h>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Window.h"
+#include "engine/ui/gl/UiOverlay.h"
+#include "game/ui/ItemLayoutController.h"
+#include "tests/engine/render/XvfbServer.h"
+#include "tests/game/ui/LevelScreensWorld.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+using screenstest::LevelScreensWorld;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    /// Pixel at a screen point (origin lower left, as the canvas measures).
+    eng::Color At(eng::Vector2 p) const {
+        int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
+        int y = std::clamp(height - 1 - static_cast<int>(p.y), 0, height - 1);
+        const uint8_t* q = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        return eng::Color::FromBytes(q[0], q[1], q[2]);
+    }
+};
+
+Picture Load(const fs::path& file) {
+    Picture pic;
+    int n = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &pic.width, &pic.height, &n, 3);
+    if (data) {
+        pic.rgb.assign(data, data + static_cast<size_t>(pic.width) * pic.height * 3);
+        stbi_image_free(data);
+    }
+    return pic;
+}
+
+fs::path OutputDir() {
+    const char* env = std::getenv("TUMBLE_TEST_OUTPUT");
+    fs::path dir = env ? fs::path(env) : fs::temp_directory_path() / ("tumble-screens-test-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+::testing::AssertionResult Near(eng::Color got, const char* wantHex, float tolerance, const std::string& what) {
+    eng::Color want = eng::Color::FromBytes(static_cast<uint8_t>(std::stoi(std::string(wantHex + 1, 2), nullptr, 16)),
+                                            static_cast<uint8_t>(std::stoi(std::string(wantHex + 3, 2), nullptr, 16)),
+                                            static_cast<uint8_t>(std::stoi(std::string(wantHex + 5, 2), nullptr, 16)));
+    float d = std::max({std::fabs(got.r - want.r), std::fabs(got.g - want.g), std::fabs(got.b - want.b)});
+    if (d <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << what << ": got (" << got.r * 255 << ", " << got.g * 255 << ", " << got.b * 255
+                                         << "), want " << wantHex;
+}
+
+float Saturation(eng::Color c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
+
+struct Orientation {
+    const char* name;
+    int width;
+    int height;
+};
+
+/// A window, its renderer and the canvas overlay on one world's runtime; the scene goes before
+/// the renderer that draws it.
+class Rig {
+public:
+    Rig(LevelScreensWorld& w, int width, int height) : w_(w) {
+        eng::WindowSettings ws;
+        ws.width = width;
+        ws.height = height;
+        ws.vsync = false;
+        ws.maxFps = 0;
+        ws.msaaSamples = 0;
+        std::string error;
+        window_ = eng::Window::Open(ws, &error);
+        EXPECT_TRUE(window_) << error;
+        if (!window_) return;
+        renderer_ = std::make_unique<eng::RenderSystem>(window_.get());
+        overlay_ = eng::UiOverlay::Attach(*renderer_);
+        w.runtime.AddSystem(window_.get());
+        w.runtime.AddSystem(renderer_.get());
+        eng::Canvas::SetScreenSizeOverride({0, 0});
+    }
+    ~Rig() {
+        if (renderer_) w_.runtime.RemoveSystem(renderer_.get());
+        if (window_) w_.runtime.RemoveSystem(window_.get());
+        w_.runtime.UnloadAll();
+        overlay_.reset();
+        renderer_.reset();
+        window_.reset();
+    }
+    bool ok() const { return window_ != nullptr; }
+    Picture Capture(const std::string& name) {
+        fs::path file = OutputDir() / name;
+        bool done = false, good = false;
+        std::string why;
+        renderer_->RequestScreenshot(file.string(), [&](bool success, const std::string& e) {
+            done = true;
+            good = success;
+            why = e;
+        });
+        w_.runtime.Frame();
+        EXPECT_TRUE(done && good) << "screenshot " << file << ": " << why;
+        std::cout << "[ image    ] " << file.string() << "\n";
+        return Load(file);
+    }
+
+private:
+    LevelScreensWorld& w_;
+    std::unique_ptr<eng::Window> window_;
+    std::unique_ptr<eng::RenderSystem> renderer_;
+    std::unique_ptr<eng::UiOverlay> overlay_;
+};
+
+/// The level's main camera (the one playing the music) looking down into the room.
+void AimCamera(LevelScreensWorld& w) {
+    eng::GameObject* cam = w.music->gameObject();
+    auto* camera = cam->AddComponent<eng::Camera>();
+    camera->fieldOfView = 50.0f;
+    cam->transform()->SetPosition({0, 11, -11});
+    cam->transform()->LookAt({0, 0, 0.5f});
+}
+
+/// A room of the house behind the screens: floor, walls, moving boxes ("Prop") and furniture.
+void BuildRoom() {
+    eng::GameObject* sun = eng::GameObject::Create("Sun");
+    sun->AddComponent<eng::Light>()->shadows = eng::LightShadows::Soft;
+    sun->transform()->SetEulerAngles({55, -35, 0});
+    auto block = [](const char* name, eng::Vector3 at, eng::Vector3 size, const char* hex) {
+        eng::GameObject* g = eng::CreatePrimitive(eng::PrimitiveType::Cube, name);
+        g->transform()->SetPosition(at);
+        g->transform()->SetLocalScale(size);
+        g->GetComponent<eng::MeshRenderer>()->color = eng::Color::FromHex(hex).value_or(eng::Color::White());
+        return g;
+    };
+    block("Floor", {0, -0.25f, 0}, {16, 0.5f, 16}, "#e8c9a0");
+    block("Back Wall", {0, 1.5f, 8}, {16, 3.5f, 0.4f}, "#9fc7e8");
+    block("Left Wall", {-8, 1.5f, 0}, {0.4f, 3.5f, 16}, "#b9d6ee");
+    block("Rug", {1, 0.01f, 1}, {6, 0.04f, 4}, "#e0707a");
+    block("Sofa", {-4, 0.5f, 5.5f}, {4, 1, 1.4f}, "#5f6fb8");
+    block("Sofa Back", {-4, 1.2f, 6.2f}, {4, 1.2f, 0.4f}, "#5263a8");
+    block("Table", {2.5f, 0.45f, 4.5f}, {2.2f, 0.9f, 1.2f}, "#8a5a36");
+    const eng::Vector3 boxes[] = {{-1, 0.4f, -1}, {1.6f, 0.4f, -2.2f}, {3.5f, 0.4f, 0.5f}, {-3, 0.4f, 1.5f}, {0.2f, 1.2f, -1.1f}};
+    for (const auto& at : boxes) {
+        eng::GameObject* b = block("Box", at, {0.8f, 0.8f, 0.8f}, "#c98a4b");
+        b->SetTag("Prop");
+    }
+}
+
+class ScreensScreenshot : public ::testing::TestWithParam<Orientation> {
+protected:
+    static void SetUpTestSuite() {
+        if (eng::testing::XvfbServer::Program().empty()) return;
+        xvfb_ = new eng::testing::XvfbServer();
+        std::string error;
+        if (!xvfb_->Start(1400, 1400, &error)) {
+            std::cerr << "Xvfb did not start: " << error << "\n";
+            delete xvfb_;
+            xvfb_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete xvfb_;
+        xvfb_ = nullptr;
+    }
+    void SetUp() override {
+        if (!xvfb_)
+            GTEST_SKIP() << "Xvfb is not installed (or did not start), so the screens render test cannot run here; "
+                            "scripts/setup installs it (package xvfb)";
+        eng::RegisterRenderTypes();
+    }
+
+    void TearDown() override { rig.reset(); }
+
+    /// Boots the world with `save` applied, opens the level over the room, runs `drive` and lets
+    /// the screen's animations settle; then captures it as "screens_<what>_<orientation>.png".
+    template <class Save, class Drive>
+    Picture Shoot(const std::string& what, Save save, Drive drive, double settle) {
+        const Orientation o = GetParam();
+        // Rendering is the slow part: fewer, longer frames; the animations run on real time.
+        w.runtime.SetClock(std::make_unique<eng::SyntheticClock>(1.0 / 30.0));
+        w.PrepareSave(save);
+        w.Boot();
+        eng::GameObject* props = eng::GameObject::Create("Level Props");
+        props->AddComponent<game::Timer>()->startingTime = 89.0f;
+        props->AddComponent<PropsManager>();
+        BuildRoom();
+        w.OpenLevel();
+        AimCamera(w);
+        rig = std::make_unique<Rig>(w, o.width, o.height);
+        if (!rig->ok()) return {};
+        drive(w);
+        w.RunReal(settle);
+        Picture pic = rig->Capture("screens_" + what + "_" + o.name + ".png");
+        EXPECT_EQ(pic.width, o.width);
+        EXPECT_EQ(pic.height, o.height);
+        return pic;
+    }
+    /// Screen point at a fraction of an element's rectangle.
+    eng::Vector2 Inside(const std::string& path, eng::Vector2 f) {
+        eng::GameObject* g = w.Find(path);
+        EXPECT_TRUE(g) << path;
+        if (!g) return {};
+        eng::UiRect r = eng::Canvas::ScreenRect(g->GetComponent<eng::RectTransform>());
+        return {r.x + r.width * f.x, r.y + r.height * f.y};
+    }
+    /// The element lies wholly on the screen.
+    void ExpectOnScreen(const std::string& path) {
+        eng::UiRect r = eng::Canvas::ScreenRect(w.Find(path)->GetComponent<eng::RectTransform>());
+        const eng::Vector2 s = eng::Canvas::RootOf(w.screens)->ScreenSize();
+        EXPECT_GE(r.x, -1.0f) << path;
+        EXPECT_GE(r.y, -1.0f) << path;
+        EXPECT_LE(r.xMax(), s.x + 1.0f) << path;
+        EXPECT_LE(r.yMax(), s.y + 1.0f) << path;
+    }
+
+    static eng::testing::XvfbServer* xvfb_;
+    LevelScreensWorld w;
+    std::unique_ptr<Rig> rig;  ///< goes before the world it draws
+};
+
+eng::testing::XvfbServer* ScreensScreenshot::xvfb_ = nullptr;
+
+void Advanced(PlayerData& save) {
+    save.coins = 1240;
+    for (int i = 0; i < 3; ++i) save.levels[static_cast<size_t>(i)]->IsUnlocked = true;
+    save.mostAdvancedLevel = save.levels[2];
+}
+void Fresh(PlayerData& save) { save.coins = 380; }
+void OfferDue(PlayerData& save) {
+    save.coins = 380;
+    for (auto& a : save.accessories)
+        if (a->uniqueID == "cap") a->percentageUnlocked = 50;
+}
+void NoDrive(LevelScreensWorld&) {}
+
+TEST_P(ScreensScreenshot, MainMenu) {
+    Picture pic = Shoot("main_menu", Advanced, NoDrive, 1.0);
+    if (pic.rgb.empty()) return;
+    EXPECT_TRUE(Near(pic.At(Inside("Menu/Main Menu/Level Panel", {0.5f, 0.97f})), "#ffffff", 0.04f, "level panel"));
+    EXPECT_TRUE(Near(pic.At(Inside("Menu/Main Menu/Play/Play Button", {0.05f, 0.7f})), "#3fcf5e", 0.08f, "play button"));
+    // Level 3 is the current one (green), 4 would be locked; levels 1 and 2 are orange.
+    auto* list = w.ui->LevelLayoutController.Get();
+    ASSERT_GE(list->ActiveElements.size(), 3u);
+    auto face = [&](size_t i) {
+        eng::UiRect r = eng::Canvas::ScreenRect(list->ActiveElements[i]->GetComponent<eng::RectTransform>());
+        return pic.At({r.x + r.width * 0.06f, r.y + r.height * 0.6f});
+    };
+    EXPECT_TRUE(Near(face(0), "#ffb020", 0.08f, "level 1"));
+    EXPECT_TRUE(Near(face(2), "#3fcf5e", 0.08f, "level 3"));
+    ExpectOnScreen("Menu/Main Menu/Title");
+    ExpectOnScreen("Menu/Main Menu/Play/Play Button");
+    ExpectOnScreen("Top Bar/Coins");
+}
+
+TEST_P(ScreensScreenshot, SettingsOverTheMainMenu) {
+    Picture pic = Shoot("settings_menu", Advanced, [](LevelScreensWorld& x) { x.ui->OnSettings(); }, 0.8);
+    if (pic.rgb.empty()) return;
+    EXPECT_TRUE(Near(pic.At(Inside("Menu/Settings", {0.5f, 0.3f})), "#ffffff", 0.04f, "settings panel"));
+    EXPECT_TRUE(Near(pic.At(Inside("Menu/Settings/Ribbon", {0.03f, 0.55f})), "#3a8dff", 0.08f, "ribbon"));
+    // Every switch is on: green track beside its white knob.
+    EXPECT_TRUE(Near(pic.At(Inside("Menu/Settings/Music/Switch", {0.2f, 0.5f})), "#3fcf5e", 0.08f, "music switch"));
+    EXPECT_FALSE(w.Shown("Menu/Settings/Restart"));
+    ExpectOnScreen("Menu/Settings");
+}
+
+TEST_P(ScreensScreenshot, PlayingHud) {
+    Picture pic = Shoot("hud", Fresh, NoDrive, 1.0);
+    if (pic.rgb.empty()) return;
+    EXPECT_EQ(w.TextAt("HUD/Boxes/Total"), "5");
+    EXPECT_EQ(w.TextAt("Top Bar/Coins/Amount"), "380");
+    // The clock's orange badge, and the room seen between the HUD pills (no menu backdrop).
+    EXPECT_TRUE(Near(pic.At(Inside("HUD/Timer/Clock", {0.5f, 0.12f})), "#ffb020", 0.1f, "clock"));
+    eng::Color room = pic.At({static_cast<float>(pic.width) * 0.5f, static_cast<float>(pic.height) * 0.45f});
+    EXPECT_GT(room.r + room.g + room.b, 1.2f) << "the room should be seen, not a dark backdrop";
+    for (const char* p : {"HUD/Timer", "HUD/Boxes", "Top Bar/Coins", "Top Bar/Settings Button"}) ExpectOnScreen(p);
+}
+
+TEST_P(ScreensScreenshot, SettingsDuringPlay) {
+    Picture pic = Shoot("settings_game", Fresh,
+                        [](LevelScreensWorld& x) {
+                            x.sounds->SetMusicOn(false);
+                            x.ui->OnSettings();
+                        },
+                        0.8);
+    if (pic.rgb.empty()) return;
+    EXPECT_TRUE(w.Shown("Menu/Settings/Restart"));
+    // The music switch is off: grey track.
+    eng::Color off = pic.At(Inside("Menu/Settings/Music/Switch", {0.8f, 0.5f}));
+    EXPECT_LT(Saturation(off), 0.2f);
+    EXPECT_TRUE(Near(pic.At(Inside("Menu/Settings/Restart", {0.1f, 0.6f})), "#ffb020", 0.08f, "restart"));
+}
+
+TEST_P(ScreensScreenshot, WinScreen) {
+    Picture pic = Shoot("win", Fresh, [](LevelScreensWorld& x) { x.Win(); }, 3.4);
+    if (pic.rgb.empty()) return;
+    EXPECT_TRUE(Near(pic.At(Inside("Menu/Win/Panel", {0.5f, 0.6f})), "#ffffff", 0.04f, "panel"));
+    EXPECT_TRUE(Near(pic.At(Inside("Menu/Win/Panel/Ribbon", {0.03f, 0.55f})), "#ffb020", 0.08f, "ribbon"));
+    // The bar has filled to 50 %: green on the left quarter, the empty track on the right.
+    EXPECT_TRUE(Near(pic.At(Inside("Menu/Win/Panel/Progress Bar", {0.2f, 0.5f})), "#3fcf5e", 0.08f, "bar fill"));
+    EXPECT_TRUE(Near(pic.At(Inside("Menu/Win/Panel/Progress Bar", {0.85f, 0.5f})), "#dfe3ee", 0.06f, "bar rest"));
+    EXPECT_TRUE(Near(pic.At(Inside("Menu/Win/Panel/Claim/Claim Button", {0.04f, 0.6f})), "#8c5cff", 0.08f, "claim"));
+    ExpectOnScreen("Menu/Win/Panel");
+}
+
+TEST_P(ScreensScreenshot, LoseScreen) {
+    Picture pic = Shoot("lose", Fresh, [](LevelScreensWorld& x) { x.TimeUp(); }, 1.0);
+    if (pic.rgb.empty()) return;
+    EXPECT_EQ(w.TextAt("Menu/Lose/Panel/Defeat Message"), "TIME'S UP!");
+    EXPECT_TRUE(Near(pic.At(Inside("Menu/Lose/Panel/Ribbon", {0.03f, 0.55f})), "#ff4d5e", 0.08f, "ribbon"));
+    EXPECT_TRUE(Near(pic.At(Inside("Menu/Lose/Panel/Retry/Restart Button", {0.04f, 0.6f})), "#ffb020", 0.1f, "retry"));
+    ExpectOnScreen("Menu/Lose/Panel");
+    ExpectOnScreen("Menu/Home");
+}
+
+TEST_P(ScreensScreenshot, UnlockOffer) {
+    Picture pic = Shoot("offer", OfferDue,
+                        [](LevelScreensWorld& x) {
+                            x.Win();
+                            x.ui->OnTapToContinue();
+                        },
+                        1.2);
+    if (pic.rgb.empty()) return;
+    EXPECT_TRUE(Near(pic.At(Inside("Menu/Character Unlock/Panel/Ribbon", {0.03f, 0.55f})), "#3a8dff", 0.08f, "ribbon"));
+    // 480 coins cover the 150 price: the buy button is in full colour.
+    EXPECT_TRUE(Near(pic.At(Inside("Menu/Character Unlock/Panel/Buy/Buy Button", {0.04f, 0.6f})), "#3fcf5e", 0.08f, "buy"));
+    EXPECT_EQ(w.TextAt("Menu/Character Unlock/Panel/Buy/Buy Button/Skin Cost"), "<sprite index=2>150");
+    ExpectOnScreen("Menu/Character Unlock/Panel");
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, ScreensScreenshot,
+                         ::testing::Values(Orientation{"portrait", 720, 1280}, Orientation{"landscape", 1280, 720}),
+                         [](const ::testing::TestParamInfo<Orientation>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace game
