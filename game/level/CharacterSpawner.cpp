@@ -39,14 +39,20 @@ void CharacterSpawner::Start() {
 
 void CharacterSpawner::SpawnCharacter(eng::Vector3 at) {
     GameManager* gm = GameManager::Instance();
-    const auto character = gm ? gm->CurrentCharacter : nullptr;
-    if (!character) {
-        eng::Log::Error(gm ? "CharacterSpawner: no equipped character to spawn"
-                           : "CharacterSpawner: no GameManager; no character to spawn");
+    std::string id;
+    if (gm && gm->CurrentCharacter) {
+        id = gm->CurrentCharacter->uniqueID;
+    } else if (gm) {
+        eng::Log::Error("CharacterSpawner: no equipped character to spawn");
+        return;
+    } else if (!fallbackCharacterId.empty()) {
+        id = fallbackCharacterId;
+    } else {
+        eng::Log::Error("CharacterSpawner: no GameManager; no character to spawn");
         return;
     }
     // The resource layer refuses an id that would leave the resource root.
-    const std::string path = std::string(kCharacterFolder) + character->uniqueID;
+    const std::string path = std::string(kCharacterFolder) + id;
     eng::AssetPtr<eng::Prefab> prefab = eng::Resources::Load<eng::Prefab>(path);
     if (!prefab) {
         eng::Log::Errorf("CharacterSpawner: no character template at \"{}\"", path);

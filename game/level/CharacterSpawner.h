@@ -2,6 +2,7 @@
 /// Places the equipped character ("Characters/" + its id) at the spawn point when the level
 /// starts, brings the mover back to the spawn point 1 s after it leaves the playing height
 /// band, and puts props that leave the band back where they started.
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -26,6 +27,9 @@ public:
     float deathPlaneMinHeight = -10.0f;  ///< lower limit of the playing band, m
     float deathPlaneMaxHeight = 20.0f;   ///< upper limit of the playing band, m
     eng::Handle<UIButtonThrown> uIButtonThrown;  ///< the scene's throw button, if any
+    /// Character id spawned when the level runs without the progress controller (a level
+    /// scene started on its own, for development); "" spawns nothing then.
+    std::string fallbackCharacterId;
 
     static constexpr float kRespawnDelay = 1.0f;  ///< seconds of game time
     static constexpr const char* kCharacterFolder = "Characters/";

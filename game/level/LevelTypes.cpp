@@ -4,8 +4,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvents.h"
-#include "game/camera/CameraController.h"
-#include "game/camera/LarkspinnerCameraController.h"
 #include "game/level/CharacterSpawner.h"
 #include "game/level/DeathTrigger.h"
 #include "game/level/Deposit.h"
@@ -19,34 +17,10 @@
 
 namespace game {
 
-namespace {
-
-// The follow camera and the truck's camera rig are part of every level scene; they are
-// registered here unless their own module already did.
-void RegisterCameraRig() {
-    if (!eng::FindTypeByName("LarkspinnerCameraController"))
-        eng::RegisterComponent<LarkspinnerCameraController>("LarkspinnerCameraController")
-            .Field("Player", &LarkspinnerCameraController::Player)
-            .Field("Distance", &LarkspinnerCameraController::Distance)
-            .Field("DistanceZoomSpeed", &LarkspinnerCameraController::DistanceZoomSpeed)
-            .Field("LookAtSpeed", &LarkspinnerCameraController::LookAtSpeed)
-            .Field("FollowSpeed", &LarkspinnerCameraController::FollowSpeed)
-            .Field("Track", &LarkspinnerCameraController::Track);
-    if (!eng::FindTypeByName("CameraController"))
-        eng::RegisterComponent<CameraController>("CameraController")
-            .Field("Player", &CameraController::Player)
-            .Field("distance", &CameraController::distance)
-            .Field("smoothness", &CameraController::smoothness);
-}
-
-}  // namespace
-
 void RegisterLevelTypes() {
     static bool done = false;
     if (done) return;
     done = true;
-    RegisterCameraRig();
-
     eng::RegisterComponent<Timer>("Timer")
         .Field("startingTime", &Timer::startingTime)
         .Field("countdownText", &Timer::countdownText);
@@ -67,7 +41,8 @@ void RegisterLevelTypes() {
         .Field("timeToScale", &Deposit::timeToScale);
     eng::RegisterComponent<CharacterSpawner>("CharacterSpawner")
         .Field("deathPlaneMinHeight", &CharacterSpawner::deathPlaneMinHeight)
-        .Field("deathPlaneMaxHeight", &CharacterSpawner::deathPlaneMaxHeight);
+        .Field("deathPlaneMaxHeight", &CharacterSpawner::deathPlaneMaxHeight)
+        .Field("fallbackCharacterId", &CharacterSpawner::fallbackCharacterId);
     eng::RegisterComponent<DeathTrigger>("DeathTrigger");
     eng::RegisterComponent<HouseFloorSystem>("HouseFloorSystem")
         .Field("ShowFloorsBellowCurrentFloor", &HouseFloorSystem::ShowFloorsBellowCurrentFloor)

@@ -1,8 +1,7 @@
 #pragma once
 /// Registers the level-play components (level controller, countdown, props counter, delivery
 /// and cargo zones, spawner, death volume, house floors, truck) with the data layer and their
-/// button operations with the canvas events. Also registers the level camera rig's components
-/// when no other module has. Safe to call more than once.
+/// button operations with the canvas events. Safe to call more than once.
 namespace game {
 void RegisterLevelTypes();
 }

@@ -1,0 +1,320 @@
+// Each shipped level played in its real scene: the ragdoll mover, steered through the
+// on-screen joystick by a script, picks up a prop, carries it into the throw zone and presses
+// the throw button; the prop flies its arc, turns into a box, lands on the truck and is counted.
+// The other props are then put on the drop-off pad, and the last one wins the level: unlock
+// progress is added, the next level unlocked and the save written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioTypes.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/data/DataTypes.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/data/SceneManager.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiTypes.h"
+#include "game/audio/AudioGameTypes.h"
+#include "game/camera/CameraTypes.h"
+#include "game/level/CharacterSpawner.h"
+#include "game/level/HouseFloorSystem.h"
+#include "game/level/LevelManager.h"
+#include "game/level/LevelTypes.h"
+#include "game/level/PropsManager.h"
+#include "game/level/TruckController1.h"
+#include "game/progress/GameManager.h"
+#include "game/props/ObjectThrowing.h"
+#include "game/props/PropsTypes.h"
+#include "game/ragdoll/APRController.h"
+#include "game/ragdoll/HandContact.h"
+#include "game/util/UtilTypes.h"
+#include "tests/game/level/LevelTestSupport.h"
+#include "tests/game/progress/ProgressTestSupport.h"
+
+using eng::Vector3;
+namespace fs = std::filesystem;
+
+namespace game {
+void RegisterRagdollTypes();  // the ragdoll module's set-up (its header is moving)
+}
+
+namespace {
+
+struct LevelCase {
+    int number;
+    const char* prop;                    ///< the prop carried and thrown
+    std::vector<Vector3> approach;       ///< walked through before pushing into the prop
+    std::vector<Vector3> carry;          ///< walked through from the prop to the throw zone
+    int propCount;
+};
+
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << "Level " << c.number << ", throwing " << c.prop; }
+
+void RegisterEverything() {
+    eng::RegisterDataTypes();
+    eng::RegisterPhysicsTypes();
+    eng::RegisterRenderTypes();
+    eng::RegisterAudioTypes();
+    eng::RegisterUiTypes();
+    game::RegisterUtilTypes();
+    game::RegisterGameAudioTypes();
+    game::RegisterCameraTypes();
+    game::RegisterProgressTypes();
+    game::RegisterRagdollTypes();
+    game::RegisterPropsTypes();
+    game::RegisterLevelTypes();
+}
+
+class LevelScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterEverything();
+        ASSERT_TRUE(eng::SceneManager::Configure(eng::Application::assetsPath()));
+        game::PlayerData::Reset();
+        game::PlayerData::SetWriteFunction(nullptr);
+        ASSERT_TRUE(catalogues.loaded());
+        eng::GameObject* go = eng::GameObject::Create("Game Manager");
+        {
+            eng::ActivationBatch batch;
+            gm = go->AddComponent<game::GameManager>();
+            gm->CharacterDB = catalogues.characters;
+            gm->AccessoriesDB = catalogues.accessories;
+            gm->LevelDB = catalogues.levels;
+        }
+        runtime.Frame();
+        ASSERT_EQ(game::GameManager::Instance(), gm);
+    }
+    void TearDown() override {
+        Stick(0, 0);
+        runtime.input().ReleaseAll();
+        game::PlayerData::Reset();
+    }
+
+    void Stick(float h, float v) {
+        runtime.input().SetAnalogAxis("Horizontal", h);
+        runtime.input().SetAnalogAxis("Vertical", v);
+    }
+    eng::Transform* Hips() const { return mover ? mover->PartTransform(game::PartIndex::Root) : nullptr; }
+    /// Deflects the joystick so that the mover heads for `to`, in the camera's frame as the
+    /// mover reads it; true once within `reach` (then the stick is released).
+    bool SteerTo(Vector3 to, float reach = 0.35f) {
+        Vector3 d = to - Hips()->position();
+        d.y = 0;
+        if (d.Magnitude() < reach) {
+            Stick(0, 0);
+            return true;
+        }
+        d = d.Normalized();
+        eng::Transform* cam = eng::GameObject::FindWithTag("MainCamera")->transform();
+        Vector3 r = cam->right(), f = cam->forward();
+        r.y = f.y = 0;
+        const float det = r.x * f.z - f.x * r.z;
+        Stick((d.x * f.z - f.x * d.z) / det, (r.x * d.z - d.x * r.z) / det);
+        return false;
+    }
+    bool WalkPath(const std::vector<Vector3>& path, double seconds) {
+        for (const Vector3& p : path)
+            if (!leveltest::RunUntil(runtime, [&] { return SteerTo(p); }, seconds)) return false;
+        return true;
+    }
+    bool Holding(eng::GameObject* prop, game::HandContact* hand) const {
+        eng::Rigidbody* held = hand->connectedObject.Get();
+        return hand->hasJoint && held && held->gameObject() == prop;
+    }
+
+    eng::Runtime runtime{std::make_unique<eng::SyntheticClock>(0.02)};
+    eng::PhysicsWorld physics{runtime};
+    testsupport::TempDataDir dir;
+    testsupport::RecordingSceneLoader scenes;
+    testsupport::ShippedCatalogues catalogues;
+    leveltest::RecordingServices services;
+    eng::Log::Capture log;
+    game::GameManager* gm = nullptr;
+    game::APRController* mover = nullptr;
+
+    /// Loads a shipped level as the progress controller would open it, and waits for its
+    /// truck to park.
+    void Load(int number) {
+        const std::string sceneName = "Level " + std::to_string(number);
+        scenes.activeName = sceneName;
+        auto level = gm->Levels()[static_cast<size_t>(number - 1)];
+        level->IsUnlocked = true;
+        gm->SetCurrentLevel(level);
+        ASSERT_TRUE(eng::SceneManager::LoadSceneNow(sceneName));
+        runtime.Frame();
+        for (const auto& line : log.Lines())
+            EXPECT_NE(line.level, eng::LogLevel::Error) << "loading the level: " << line.text;
+        mover = eng::FindObjectOfType<game::APRController>();
+        ASSERT_NE(mover, nullptr) << "the equipped character is spawned";
+        auto* truck = eng::FindObjectOfType<game::TruckController1>();
+        ASSERT_NE(truck, nullptr);
+        ASSERT_TRUE(leveltest::RunUntil(runtime, [&] {
+            return truck->DirectionForwardBackward &&
+                   Vector3::Distance(truck->transform()->position(), truck->endPos) < 0.05f;
+        }, 12.0)) << "the truck parks";
+        runtime.RunFor(1.0);
+    }
+};
+
+class LevelPlay : public LevelScene, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(LevelPlay, APropThrownFromTheZoneLandsOnTheTruckAndTheLastPropWins) {
+    const LevelCase& c = GetParam();
+    const std::string sceneName = "Level " + std::to_string(c.number);
+    auto item = gm->NextItemToUnlock();
+    ASSERT_TRUE(item);
+    const float progressBefore = item->percentageUnlocked;
+    ASSERT_NO_FATAL_FAILURE(Load(c.number));
+    auto* counter = eng::FindObjectOfType<game::PropsManager>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->totalItemsToDeposit, c.propCount);
+    game::LevelManager* controller = game::LevelManager::Instance();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->CurrentLevel, c.number);
+
+    eng::GameObject* prop = eng::GameObject::Find(c.prop);
+    ASSERT_NE(prop, nullptr);
+    auto* throwing = prop->GetComponent<game::ObjectThrowing>();
+    ASSERT_TRUE(WalkPath(c.approach, 8.0)) << "walked to the prop";
+    ASSERT_TRUE(leveltest::RunUntil(runtime, [&] {
+        SteerTo(prop->transform()->position(), 0.0f);
+        return Holding(prop, mover->GrabLeft.Get());
+    }, 6.0)) << "the left hand grabs the prop on contact";
+    ASSERT_TRUE(WalkPath(c.carry, 15.0)) << "carried into the throw zone";
+    runtime.RunFor(0.4);
+    ASSERT_TRUE(Holding(prop, mover->GrabLeft.Get())) << "still held in the throw zone";
+    ASSERT_TRUE(mover->GrabLeft->thrown) << "the hand is inside the throw zone";
+
+    eng::GameObject* button = eng::GameObject::Find("HUD/Throw Button");
+    ASSERT_NE(button, nullptr);
+    button->GetComponent<eng::Button>()->Press();
+    runtime.Frame();
+    EXPECT_TRUE(throwing->moveAlongArch) << "the prop flies its arc";
+    ASSERT_EQ(throwing->arcPoints.size(), 11u);
+    int indexAtBox = -1;
+    ASSERT_TRUE(leveltest::RunUntil(runtime, [&] {
+        if (indexAtBox < 0 && throwing->box) indexAtBox = throwing->currentIndex;
+        return throwing->ArchCompleted;
+    }, 8.0));
+    EXPECT_EQ(indexAtBox, 5) << "it turns into a box half-way along";
+    EXPECT_EQ(counter->numberOfItemsDeposited, 1);
+    runtime.RunFor(2.0);  // settles
+    eng::GameObject* bed = eng::GameObject::Find("Truck/Bed Floor");
+    ASSERT_NE(bed, nullptr);
+    eng::Bounds b = bed->GetComponent<eng::Collider>()->bounds();
+    const Vector3 landed = prop->transform()->position();
+    EXPECT_TRUE(landed.x > b.Min().x && landed.x < b.Max().x && landed.z > b.Min().z && landed.z < b.Max().z &&
+                landed.y > b.Max().y - 0.05f)
+        << "on the truck bed: " << landed.x << ", " << landed.y << ", " << landed.z;
+    EXPECT_FALSE(controller->hasPlayerLost);
+
+    // The rest go onto the drop-off pad, one at a time.
+    eng::GameObject* pad = eng::GameObject::Find("Drop-off Pad");
+    ASSERT_NE(pad, nullptr);
+    int expected = 1;
+    for (eng::GameObject* other : eng::GameObject::FindGameObjectsWithTag("Prop")) {
+        if (other == prop) continue;  // counted in flight, resting on the truck
+        other->transform()->SetPosition(pad->transform()->position() + Vector3(0, 0.6f, 0));
+        ++expected;
+        ASSERT_TRUE(leveltest::RunUntil(runtime, [&] { return counter->numberOfItemsDeposited == expected; }, 2.0))
+            << other->name();
+        runtime.RunFor(0.3);
+    }
+    EXPECT_EQ(expected, c.propCount);
+    runtime.RunFor(2.2);
+    EXPECT_TRUE(controller->hasPlayerWon);
+    EXPECT_FALSE(controller->hasPlayerLost);
+
+    // The win: unlock progress, the next level unlocked, the save written.
+    EXPECT_FLOAT_EQ(item->percentageUnlocked, std::min(100.0f, progressBefore + static_cast<float>(item->percentageUnlockPerLevel)));
+    auto next = gm->Levels()[static_cast<size_t>(c.number)];
+    EXPECT_TRUE(next->IsUnlocked);
+    auto saved = game::PlayerData::FromJsonText(testsupport::ReadFile(dir / "save.json"), nullptr);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->levels[static_cast<size_t>(c.number)]->IsUnlocked);
+    EXPECT_EQ(saved->mostAdvancedLevel->LevelNumber, c.number + 1);
+    ASSERT_GE(services.progression.size(), 2u);
+    EXPECT_EQ(services.progression.front(), (leveltest::ProgressionEvent{eng::ProgressionStatus::Start, sceneName}));
+    EXPECT_EQ(services.progression.back(), (leveltest::ProgressionEvent{eng::ProgressionStatus::Complete, sceneName}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShippedLevels, LevelPlay,
+    ::testing::Values(LevelCase{1, "Moving Box 1", {{0.6f, 0, 2.2f}}, {{0.2f, 0, 1.0f}, {0, 0, -0.8f}, {0, 0, -1.3f}}, 3},
+                      LevelCase{2, "Chair 1", {{2.6f, 0, 4.2f}}, {{1.0f, 0, 3.0f}, {0, 0, 1.0f}, {0, 0, -0.8f}, {0, 0, -1.3f}}, 5},
+                      LevelCase{3, "Chair 1", {{2.4f, 0, 4.2f}}, {{1.0f, 0, 3.0f}, {0, 0, 1.0f}, {0, 0, -0.8f}, {0, 0, -1.3f}}, 7}),
+    [](const ::testing::TestParamInfo<LevelCase>& p) { return "Level" + std::to_string(p.param.number); });
+
+// Level 3's loft: up the ramp the upper floor's walls and furniture appear, down again they go.
+TEST_F(LevelScene, LevelThreesLoftShowsItsUpperFloorWhileTheMoverIsUpThere) {
+    ASSERT_NO_FATAL_FAILURE(Load(3));
+    auto* house = eng::FindObjectOfType<game::HouseFloorSystem>();
+    ASSERT_NE(house, nullptr);
+    eng::GameObject* upper = house->Floor2.Get();  // hidden: Find sees active objects only
+    eng::GameObject* ground = house->Floor1.Get();
+    ASSERT_TRUE(upper && ground);
+    EXPECT_FALSE(upper->activeSelf());
+    EXPECT_TRUE(ground->activeSelf());
+    ASSERT_TRUE(WalkPath({{5.0f, 0, 0.4f}, {5.0f, 0, 8.9f}, {3.0f, 0, 10.5f}}, 12.0)) << "up the ramp";
+    EXPECT_GT(Hips()->position().y, 3.0f) << "on the loft";
+    EXPECT_EQ(house->currentFloor, 2);
+    EXPECT_TRUE(upper->activeSelf());
+    EXPECT_TRUE(ground->activeSelf());
+    ASSERT_TRUE(WalkPath({{5.0f, 0, 9.2f}, {5.0f, 0, 0.6f}, {2.0f, 0, 2.0f}}, 12.0)) << "and down again";
+    EXPECT_LT(Hips()->position().y, 1.3f);
+    EXPECT_EQ(house->currentFloor, 1);
+    EXPECT_FALSE(upper->activeSelf());
+}
+
+// A level scene missing objects the level logic looks up: each is named in an error line, the
+// level still loads and runs.
+TEST_F(LevelScene, MissingSpawnPointThrowPointAndPropsCounterAreNamedAndTheLevelStillRuns) {
+    std::string text = testsupport::ReadFile(eng::Application::assetsPath() / "scenes" / "Level 1.json");
+    auto doc = nlohmann::ordered_json::parse(text);
+    auto& objects = doc["objects"];
+    for (auto it = objects.begin(); it != objects.end();) {
+        const std::string name = (*it)["name"];
+        if (name == "Spawn Point" || name == "Throw Point") {
+            it = objects.erase(it);
+            continue;
+        }
+        if (name == "Level Manager") {
+            auto& comps = (*it)["components"];
+            for (auto c = comps.begin(); c != comps.end();)
+                c = (*c)["type"] == "PropsManager" ? comps.erase(c) : c + 1;
+        }
+        ++it;
+    }
+    const fs::path file = dir / "Broken Level.json";
+    { std::ofstream(file) << doc.dump(); }
+    scenes.activeName = "Broken Level";
+    ASSERT_FALSE(eng::SceneLoader::LoadInto(file, eng::DataFileKind::Scene, runtime.ActiveScene()).empty());
+    runtime.Frame();
+    EXPECT_TRUE(log.ContainsPart("no object at 'Throw Point' in this file")) << "the loader names the missing target";
+    EXPECT_EQ(log.Count(game::CharacterSpawner::kNoSpawnPoint), 1);
+    EXPECT_TRUE(log.Contains("DepositPoint 'Drop-off Pad': no PropsManager in the scene; deliveries here are not counted"));
+    mover = eng::FindObjectOfType<game::APRController>();
+    ASSERT_NE(mover, nullptr);
+    eng::GameObject* spawner = eng::GameObject::Find("Character Spawner");
+    EXPECT_LT(Vector3::Distance(Hips()->position(), spawner->transform()->position()), 1.2f) << "spawned at the spawner";
+    // A prop turning into a box cannot be counted, and says so.
+    auto* lamp = eng::GameObject::Find("Floor Lamp 1")->GetComponent<game::ObjectThrowing>();
+    lamp->test = true;
+    runtime.RunFor(3.0);
+    EXPECT_TRUE(log.Contains("ObjectThrowing 'Floor Lamp 1': no PropsManager in the scene; the delivery is not counted"));
+    EXPECT_TRUE(lamp->box) << "it still turns into a box";
+    EXPECT_FALSE(game::LevelManager::Instance()->hasPlayerLost);
+}
+
+}  // namespace
