@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Joystick.h"
 #include "game/ragdoll/APRController.h"
+#include "game/ragdoll/BallLauncher.h"
 #include "game/ragdoll/EmojiBillboard.h"
 #include "game/ragdoll/EmojiManager.h"
 #include "game/ragdoll/FeetContact.h"
@@ -92,6 +93,17 @@ void RegisterRagdollTypes() {
         .Field("HappyEmojis", &EmojiManager::HappyEmojis)
         .Field("StunnedEmojis", &EmojiManager::StunnedEmojis)
         .Field("Player", &EmojiManager::Player);
+
+    eng::RegisterComponent<BallLauncher>("BallLauncher")
+        .Field("firstShotDelay", &BallLauncher::firstShotDelay)
+        .Field("interval", &BallLauncher::interval)
+        .Field("speed", &BallLauncher::speed)
+        .Field("mass", &BallLauncher::mass)
+        .Field("radius", &BallLauncher::radius)
+        .Field("ballLifetime", &BallLauncher::ballLifetime)
+        .Field("fireKey", &BallLauncher::fireKey)
+        .Field("target", &BallLauncher::target)
+        .Field("aimOffset", &BallLauncher::aimOffset);
 
     eng::RegisterComponent<EmojiBillboard>("EmojiBillboard")
         .Field("lifetime", &EmojiBillboard::lifetime)

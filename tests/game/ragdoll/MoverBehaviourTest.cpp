@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/ragdoll/APRController.h"
+#include "game/ragdoll/BallLauncher.h"
 #include "game/ragdoll/HandContact.h"
 
 using eng::Vector3;
@@ -183,4 +184,23 @@ TEST_F(MoverBehaviour, GrabsABoxOnContactAndCarriesItFiveMetres) {
     EXPECT_GE(boxBody->position().z - z0, 5.0f);
     EXPECT_LT(Vector3::Distance(boxBody->position(), w.HipsPosition()), 1.5f) << "the box comes along with the mover";
     EXPECT_FALSE(m->isRagdoll);
+}
+
+TEST_F(MoverBehaviour, TheSandboxLauncherKnocksTheMoverDownOnItsKey) {
+    eng::GameObject* g = eng::GameObject::Create("Launcher");
+    g->transform()->SetPosition(w.HipsPosition() + Vector3(6, 0.5f, -3));
+    auto* launcher = g->AddComponent<game::BallLauncher>();
+    launcher->firstShotDelay = -1.0f;
+    w.Steps(5);
+    EXPECT_EQ(launcher->shots(), 0) << "no timed shot";
+    w.Key("b", true);
+    w.Steps(1);
+    w.Key("b", false);
+    EXPECT_EQ(launcher->shots(), 1);
+    bool knocked = false;
+    for (int i = 0; i < 30 && !knocked; ++i) {
+        w.Steps(1);
+        knocked = m->isRagdoll;
+    }
+    EXPECT_TRUE(knocked);
 }
