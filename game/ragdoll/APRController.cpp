@@ -3,6 +3,7 @@
 // (APRWalking.cpp), reaching and punching (APRReach.cpp).
 #include "game/ragdoll/APRController.h"
 
+#include <cmath>
 #include <limits>
 
 #include "engine/core/GameObject.h"
@@ -11,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/ui/Joystick.h"
 #include "game/ragdoll/EmojiManager.h"
 
@@ -162,6 +164,26 @@ void APRController::FixedUpdate() {
         ResetPlayerPose();
         PlayerGetUpJumping();
     }
+}
+
+void APRController::LateUpdate() {
+    if (!editorDebugMode || !rigReady_ || !eng::DebugDraw::enabled()) return;
+    eng::Transform* root = PartTransform(PartIndex::Root);
+    eng::DebugDraw::DrawRay(root->position(), -root->up() * balanceHeight, eng::Color(0.2f, 1.0f, 0.3f, 1.0f));
+    if (!useStepPrediction) return;
+    // A wire sphere of radius 0.3 at the marker: three great circles.
+    const eng::Vector3 c = COMP ? COMP->transform()->position() : CenterOfMassPoint;
+    const eng::Color yellow(1.0f, 0.9f, 0.1f, 1.0f);
+    constexpr int kSegments = 16;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int i = 0; i < kSegments; ++i) {
+            auto point = [&](int k) {
+                const float a = 2.0f * eng::Mathf::PI * static_cast<float>(k) / kSegments;
+                const float u = 0.3f * std::cos(a), v = 0.3f * std::sin(a);
+                return c + (axis == 0 ? eng::Vector3(0, u, v) : axis == 1 ? eng::Vector3(u, 0, v) : eng::Vector3(u, v, 0));
+            };
+            eng::DebugDraw::DrawLine(point(i), point(i + 1), yellow);
+        }
 }
 
 void APRController::correctRotation() {

@@ -164,6 +164,9 @@ public:
     /// ground check; centre of mass; stop if stunned; walking; with controls: turning, pose
     /// reset, jump and get-up.
     void FixedUpdate() override;
+    /// With editorDebugMode, draws the ground ray and the centre-of-mass marker on the debug
+    /// overlay (F3); the control law never runs here.
+    void LateUpdate() override;
 
     // ---- operations called by sensors, volumes and other components ----
     void ActivateRagdoll();

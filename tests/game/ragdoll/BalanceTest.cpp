@@ -4,6 +4,7 @@
 
 #include "RagdollTestWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/DebugDraw.h"
 #include "game/ragdoll/APRController.h"
 #include "game/ragdoll/FeetContact.h"
 
@@ -260,4 +261,17 @@ TEST_F(BalanceTest, TheMarkerFollowsTheCentreOfMass) {
     }
     EXPECT_LT(Vector3::Distance(m->CenterOfMassPoint, sum / mass), 1e-4f);
     EXPECT_LT(Vector3::Distance(m->COMP->transform()->position(), m->CenterOfMassPoint), 1e-4f);
+}
+
+TEST_F(BalanceTest, TheEditorAidDrawsTheGroundRayAndTheMarkerOnlyWhenAsked) {
+    eng::DebugDraw::SetEnabled(true);
+    w.Steps(1);
+    EXPECT_TRUE(eng::DebugDraw::Lines().empty()) << "off by default";
+    m->editorDebugMode = true;
+    w.Steps(1);
+    const auto& lines = eng::DebugDraw::Lines();
+    ASSERT_EQ(lines.size(), 1u + 48u) << "the ray and three circles of 16 segments";
+    EXPECT_NEAR(Vector3::Distance(lines[0].start, lines[0].end), m->balanceHeight, 1e-3f);
+    EXPECT_LT(Vector3::Distance(lines[0].start, w.HipsPosition()), 1e-3f);
+    eng::DebugDraw::SetEnabled(false);
 }
