@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/level/LevelManager.h"
+#include "game/level/PropsManager.h"
 #include "game/props/UIButtonThrown.h"
 #include "game/ragdoll/APRController.h"
 #include "game/ragdoll/HandContact.h"
@@ -87,7 +88,15 @@ eng::GameObject* PlayerBot::HeldProp() const {
 eng::GameObject* PlayerBot::NearestProp(Vector3 from) const {
     eng::GameObject* best = nullptr;
     float bestD = 1e30f;
+    // A prop the counter already has (a box on the truck) is done, whatever its tag says.
+    std::vector<eng::GameObject*> counted;
+    if (auto* props = eng::FindObjectOfType<game::PropsManager>())
+        for (const auto& h : props->itemsDeposited)
+            if (eng::GameObject* g = h.Get()) counted.push_back(g);
     for (eng::GameObject* p : eng::GameObject::FindGameObjectsWithTag("Prop")) {
+        if (std::find(counted.begin(), counted.end(), p) != counted.end()) continue;
+        if (p->transform()->root() != p->transform() && p->transform()->root()->gameObject()->CompareTag("Player"))
+            continue;
         float d = (Flat(p->transform()->position()) - Flat(from)).SqrMagnitude();
         if (d < bestD) {
             bestD = d;
