@@ -52,8 +52,9 @@ public:
     std::vector<uint32_t> idx;
 };
 
-constexpr int kSegments = 24;  // around the y axis: smooth enough, still low-poly in look
-constexpr int kRings = 16;     // pole to pole
+// Smooth enough with smooth normals, still low-poly in look, and light on vertex work.
+constexpr int kSegments = 20;  // around the y axis
+constexpr int kRings = 12;     // pole to pole
 
 Vector3 Ring(float angle, float radius, float y) {
     return {std::cos(angle) * radius, y, std::sin(angle) * radius};
@@ -152,10 +153,18 @@ AssetPtr<Mesh> BuildCone() {
     return b.Build();
 }
 
+// A 10 x 10 grid rather than one quad: lighting and fog are worked out per vertex, and a floor
+// seen from close by needs vertices across it to shade evenly.
 AssetPtr<Mesh> BuildPlane() {
     MeshBuilder b;
-    const float h = 5.0f;
-    b.FlatQuad({-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}, Vector3::Up());
+    constexpr int kCells = 10;
+    std::vector<uint32_t> grid;
+    for (int z = 0; z <= kCells; ++z)
+        for (int x = 0; x <= kCells; ++x)
+            grid.push_back(b.Vertex({static_cast<float>(x) - 5.0f, 0, static_cast<float>(z) - 5.0f}, Vector3::Up()));
+    auto at = [&](int x, int z) { return grid[static_cast<size_t>(z * (kCells + 1) + x)]; };
+    for (int z = 0; z < kCells; ++z)
+        for (int x = 0; x < kCells; ++x) b.Quad(at(x, z), at(x + 1, z), at(x + 1, z + 1), at(x, z + 1));
     return b.Build();
 }
 

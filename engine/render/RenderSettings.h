@@ -8,8 +8,8 @@ namespace eng {
 
 struct EnvironmentSettings {
     /// Hemispheric ambient: surfaces facing up get the sky colour, facing down the ground colour.
-    Color ambientSkyColor = Color(0.62f, 0.72f, 0.85f, 1.0f);
-    Color ambientGroundColor = Color(0.42f, 0.38f, 0.34f, 1.0f);
+    Color ambientSkyColor = Color(0.44f, 0.49f, 0.57f, 1.0f);
+    Color ambientGroundColor = Color(0.27f, 0.25f, 0.23f, 1.0f);
     float ambientIntensity = 1.0f;  ///< multiplier of both ambient colours (0..4)
 
     /// Sky gradient of cameras that clear to the skybox.

@@ -129,15 +129,21 @@ struct ShadowSetup {
 }  // namespace
 
 struct RenderSystem::Impl {
+    RenderQuality quality;
+    bool qualityChosen = false;
     bool initialised = false;
     bool ready = false;
     int64_t frame = 0;
 
-    GlProgram meshProgram, shadowProgram, skyProgram, vignetteProgram, particleProgram, maskProgram,
-        outlineProgram, lineProgram, screenProgram;
+    // Mesh programs by variant (see kMeshFragment): unlit, lit, shadowed, softly shadowed.
+    enum MeshVariant { kUnlit = 0, kLit = 1, kShadowed = 2, kSoftShadowed = 3, kMeshVariants = 4 };
+    GlProgram meshPrograms[kMeshVariants];
+    GlProgram particlePrograms[6];  // by ParticleShape
+    GlProgram shadowProgram, skyProgram, maskProgram, outlineProgram, lineProgram, screenProgram;
     struct MeshLocations {
-        GLint model, normalMatrix, color, emission, smoothness, unlit, receive;
-    } meshLoc{};
+        GLint model, normalMatrix, color, emission, smoothness, doubleSided;
+    } meshLoc[kMeshVariants]{};
+    int currentVariant = -1;
     GLint shadowModelLoc = -1;
 
     std::unordered_map<uint64_t, GpuMesh> meshes;
@@ -174,11 +180,11 @@ struct RenderSystem::Impl {
     ShadowSetup RenderShadows(const Camera* camera, const Light* sun, const EnvironmentSettings& env);
     void RenderCamera(const Camera& cam, int w, int h, const Light* sun, const ShadowSetup& shadow,
                       const EnvironmentSettings& env, bool drawDebug);
-    void DrawMesh(const DrawItem& item);
-    void DrawParticles(const ParticleSystem& ps, const Camera& cam, const Matrix4x4& viewProj, const EnvironmentSettings& env);
+    void DrawMesh(const DrawItem& item, int shadowMode);
+    void DrawParticles(const ParticleSystem& ps, const Camera& cam, const Matrix4x4& viewProj, const EnvironmentSettings& env,
+                       Vector3 vignette);
     void DrawOutlines(const Camera& cam, const Matrix4x4& viewProj, int w, int h);
     void DrawDebugLines(const Matrix4x4& viewProj);
-    void DrawVignette(float strength);
     void DrawStats(int w, int h, const std::string& renderer);
     void SetOverlayState(int w, int h);
 };
@@ -205,30 +211,39 @@ bool RenderSystem::Impl::Init() {
     std::string error;
     struct Build {
         GlProgram* program;
-        const char* name;
+        std::string name;
         const char* vs;
         const char* fs;
+        std::vector<std::string> defines;
     };
-    const Build builds[] = {
-        {&meshProgram, "mesh", shaders::kMeshVertex, shaders::kMeshFragment},
-        {&shadowProgram, "shadow", shaders::kShadowVertex, shaders::kShadowFragment},
-        {&skyProgram, "sky", shaders::kFullscreenVertex, shaders::kSkyFragment},
-        {&vignetteProgram, "vignette", shaders::kFullscreenVertex, shaders::kVignetteFragment},
-        {&particleProgram, "particle", shaders::kParticleVertex, shaders::kParticleFragment},
-        {&maskProgram, "mask", shaders::kMeshVertex, shaders::kMaskFragment},
-        {&outlineProgram, "outline", shaders::kFullscreenVertex, shaders::kOutlineFragment},
-        {&lineProgram, "line", shaders::kLineVertex, shaders::kLineFragment},
-        {&screenProgram, "screen", shaders::kScreenVertex, shaders::kLineFragment},
+    std::vector<Build> builds = {
+        {&meshPrograms[kUnlit], "mesh", shaders::kMeshVertex, shaders::kMeshFragment, {}},
+        {&meshPrograms[kLit], "mesh lit", shaders::kMeshVertex, shaders::kMeshFragment, {"LIT"}},
+        {&meshPrograms[kShadowed], "mesh shadowed", shaders::kMeshVertex, shaders::kMeshFragment, {"LIT", "SHADOWED"}},
+        {&meshPrograms[kSoftShadowed], "mesh soft", shaders::kMeshVertex, shaders::kMeshFragment,
+         {"LIT", "SHADOWED", "SOFT_SHADOWED"}},
+        {&shadowProgram, "shadow", shaders::kShadowVertex, shaders::kShadowFragment, {}},
+        {&skyProgram, "sky", shaders::kSkyVertex, shaders::kSkyFragment, {}},
+        {&maskProgram, "mask", shaders::kMeshVertex, shaders::kMaskFragment, {}},
+        {&outlineProgram, "outline", shaders::kFullscreenVertex, shaders::kOutlineFragment, {}},
+        {&lineProgram, "line", shaders::kLineVertex, shaders::kLineFragment, {}},
+        {&screenProgram, "screen", shaders::kScreenVertex, shaders::kLineFragment, {}},
     };
+    for (int shape = 0; shape < 6; ++shape)
+        builds.push_back({&particlePrograms[shape], fmt::format("particle {}", shape), shaders::kParticleVertex,
+                          shaders::kParticleFragment, {fmt::format("SHAPE_{}", shape)}});
     for (const Build& b : builds) {
-        if (!b.program->Build(b.name, b.vs, b.fs, &error)) {
+        if (!b.program->Build(b.name.c_str(), shaders::Expand(b.vs, b.defines).c_str(),
+                              shaders::Expand(b.fs, b.defines).c_str(), &error)) {
             Log::Error("Renderer cannot start: " + error);
             return false;
         }
     }
-    meshLoc = {meshProgram.Loc("uModel"),      meshProgram.Loc("uNormalMatrix"), meshProgram.Loc("uColor"),
-               meshProgram.Loc("uEmission"),   meshProgram.Loc("uSmoothness"),   meshProgram.Loc("uUnlit"),
-               meshProgram.Loc("uReceiveShadows")};
+    for (int v = 0; v < kMeshVariants; ++v) {
+        GlProgram& p = meshPrograms[v];
+        meshLoc[v] = {p.Loc("uModel"),      p.Loc("uNormalMatrix"), p.Loc("uColor"),
+                      p.Loc("uEmission"),   p.Loc("uSmoothness"),   p.Loc("uDoubleSided")};
+    }
     shadowModelLoc = shadowProgram.Loc("uModel");
 
     glGenVertexArrays(1, &emptyVao);
@@ -336,8 +351,11 @@ void RenderSystem::Impl::EnsureShadowMap(int size) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Outside the map reads the border at the far depth: lit, with no test in the shader.
+    const float border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
@@ -378,11 +396,13 @@ bool Visible(const Renderer& r, const Camera* cam) {
 ShadowSetup RenderSystem::Impl::RenderShadows(const Camera* camera, const Light* sun, const EnvironmentSettings& env) {
     ShadowSetup s;
     if (!camera || !sun || sun->shadows == LightShadows::None || sun->shadowStrength <= 0.0f) return s;
-    const int size = std::clamp(env.shadowResolution, 256, 4096);
-    EnsureShadowMap(size);
+    const int size = std::clamp(std::min(env.shadowResolution, quality.maxShadowResolution), 256, 4096);
+    const Quaternion rot = sun->transform()->rotation().Normalized();
+    const Quaternion toLight = Quaternion::Inverse(rot);
 
-    // A sphere around the part of the view that gets shadows: its size does not change as the
-    // camera turns, so the shadow map's texels stay the same size and do not shimmer.
+    // The region that gets shadows, in the sun's frame (x, y across its rays, z along them):
+    // the square around a sphere holding the view up to shadowDistance (its size does not change
+    // as the camera turns), cut down to the receivers the camera sees.
     const float nearD = camera->nearClipPlane;
     const float farD = std::max(nearD + 0.1f, std::min(camera->farClipPlane, env.shadowDistance));
     Vector3 corners[8];
@@ -395,48 +415,71 @@ ShadowSetup RenderSystem::Impl::RenderShadows(const Camera* camera, const Light*
     centre /= 8.0f;
     float radius = 0.0f;
     for (const Vector3& c : corners) radius = std::max(radius, Vector3::Distance(c, centre));
-    radius = std::ceil(radius * 2.0f) * 0.5f;
-
-    const Quaternion rot = sun->transform()->rotation().Normalized();
-    // Snap the centre to whole texels in the light's plane so that moving the camera slides the
-    // shadow map by whole texels, which keeps shadow edges still.
-    const float texelWorld = 2.0f * radius / static_cast<float>(size);
-    Vector3 local = Quaternion::Inverse(rot) * centre;
-    local.x = std::floor(local.x / texelWorld) * texelWorld;
-    local.y = std::floor(local.y / texelWorld) * texelWorld;
-    centre = rot * local;
-    const float backReach = 60.0f;  // casters up to this far behind the view still cast into it
-    const Vector3 eye = centre - (rot * Vector3::Forward()) * (radius + backReach);
-    const Matrix4x4 view = Matrix4x4::View(eye, rot);
-    const Matrix4x4 proj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.1f, 2.0f * radius + backReach);
-    s.lightViewProj = proj * view;
+    const Vector3 sphere = toLight * centre;
+    Vector3 lo(sphere.x - radius, sphere.y - radius, 1e30f), hi(sphere.x + radius, sphere.y + radius, -1e30f);
+    Vector3 seenLo(1e30f, 1e30f, 1e30f), seenHi(-1e30f, -1e30f, -1e30f);
+    const Frustum view = ExtractFrustum(camera->projectionMatrix() * camera->worldToCameraMatrix());
+    bool anyReceiver = false;
+    for (Renderer* r : Renderer::All()) {
+        if (!r->receiveShadows || !Visible(*r, camera) || !dynamic_cast<MeshRenderer*>(r)) continue;
+        const Bounds b = r->bounds();
+        if (!Intersects(view, b) || Vector3::Distance(b.center, centre) > radius + b.extents.Magnitude()) continue;
+        anyReceiver = true;
+        for (int i = 0; i < 8; ++i) {
+            Vector3 p = toLight * Vector3(i & 1 ? b.Max().x : b.Min().x, i & 2 ? b.Max().y : b.Min().y,
+                                          i & 4 ? b.Max().z : b.Min().z);
+            seenLo = Vector3::Min(seenLo, p);
+            seenHi = Vector3::Max(seenHi, p);
+        }
+    }
+    if (!anyReceiver) return s;
+    lo = Vector3(std::max(lo.x, seenLo.x), std::max(lo.y, seenLo.y), seenLo.z);
+    hi = Vector3(std::min(hi.x, seenHi.x), std::min(hi.y, seenHi.y), seenHi.z);
+    if (hi.x <= lo.x || hi.y <= lo.y) return s;
+    // Whole half-metres for the extent and whole texels for the centre: moving the camera then
+    // slides the map by whole texels and rarely rescales it, which keeps shadow edges still.
+    const float half = std::ceil(std::max(hi.x - lo.x, hi.y - lo.y) + 0.5f) * 0.5f;
+    const float texelWorld = 2.0f * half / static_cast<float>(size);
+    const float cx = std::floor((lo.x + hi.x) * 0.5f / texelWorld) * texelWorld;
+    const float cy = std::floor((lo.y + hi.y) * 0.5f / texelWorld) * texelWorld;
+    const float backReach = 60.0f;  // casters up to this far towards the sun still cast
+    const Vector3 eye = rot * Vector3(cx, cy, lo.z - backReach - 1.0f);
+    const Matrix4x4 lightView = Matrix4x4::View(eye, rot);
+    const Matrix4x4 proj = Matrix4x4::Ortho(-half, half, -half, half, 0.5f, hi.z - lo.z + backReach + 2.0f);
+    s.lightViewProj = proj * lightView;
     Matrix4x4 bias = Matrix4x4::TRS(Vector3(0.5f, 0.5f, 0.5f), Quaternion::Identity(), Vector3(0.5f, 0.5f, 0.5f));
     s.shadowMatrix = bias * s.lightViewProj;
     s.texel = 1.0f / static_cast<float>(size);
-    s.mode = sun->shadows == LightShadows::Hard ? 1 : 2;
+    s.mode = sun->shadows == LightShadows::Soft && quality.filteredShadows ? 2 : 1;
     s.active = true;
 
+    EnsureShadowMap(size);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, size, size);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    // Both faces cast, so that single planes and open meshes shadow too; the slope offset keeps
-    // lit faces from shadowing themselves.
-    glDisable(GL_CULL_FACE);
+    // Closed meshes cast with their far side (faces turned away from the sun): lit faces then
+    // cannot shadow themselves, and a floor facing the sun costs nothing. Double-sided materials
+    // cast with both faces.
+    glFrontFace(GL_CW);
+    glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
+    glPolygonOffset(1.0f, 2.0f);
     shadowProgram.Use();
     shadowProgram.Set("uLightViewProj", s.lightViewProj);
     const Frustum lightFrustum = ExtractFrustum(s.lightViewProj);
     for (Renderer* r : Renderer::All()) {
-        if (!r->castShadows || !r->isDrawn() || r->drawnMaterial().isTransparent()) continue;
+        if (!r->castShadows || !r->isDrawn()) continue;
+        const Material& m = r->drawnMaterial();
+        if (m.isTransparent()) continue;
         auto* mr = dynamic_cast<MeshRenderer*>(r);
-        if (!mr) continue;
-        if (!Intersects(lightFrustum, mr->bounds())) continue;
+        if (!mr || !Intersects(lightFrustum, mr->bounds())) continue;
         GpuMesh& g = Upload(mr->drawnMesh());
         if (!g.indexCount) continue;
+        if (m.doubleSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
         Matrix4x4 model = mr->transform()->localToWorldMatrix();
         glUniformMatrix4fv(shadowModelLoc, 1, GL_FALSE, model.m);
         glBindVertexArray(g.vao);
@@ -445,29 +488,37 @@ ShadowSetup RenderSystem::Impl::RenderShadows(const Camera* camera, const Light*
         ++stats.shadowCasters;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return s;
 }
 
-void RenderSystem::Impl::DrawMesh(const DrawItem& item) {
+void RenderSystem::Impl::DrawMesh(const DrawItem& item, int shadowMode) {
     const MeshRenderer& r = *item.renderer;
     const Material& m = r.drawnMaterial();
     GpuMesh& g = Upload(*item.mesh);
     if (!g.indexCount) return;
-    glUniformMatrix4fv(meshLoc.model, 1, GL_FALSE, item.model.m);
+    int variant = kLit;
+    if (m.shader == ShaderKind::Unlit) variant = kUnlit;
+    else if (shadowMode > 0 && r.receiveShadows) variant = shadowMode == 2 ? kSoftShadowed : kShadowed;
+    if (variant != currentVariant) {
+        meshPrograms[variant].Use();
+        currentVariant = variant;
+    }
+    const MeshLocations& loc = meshLoc[variant];
+    glUniformMatrix4fv(loc.model, 1, GL_FALSE, item.model.m);
     const Matrix4x4 nm = item.model.Inverse().Transposed();
     const float n[9] = {nm(0, 0), nm(1, 0), nm(2, 0), nm(0, 1), nm(1, 1), nm(2, 1), nm(0, 2), nm(1, 2), nm(2, 2)};
-    glUniformMatrix3fv(meshLoc.normalMatrix, 1, GL_FALSE, n);
+    glUniformMatrix3fv(loc.normalMatrix, 1, GL_FALSE, n);
     Color c = r.EffectiveColor();
     if (!m.isTransparent()) c.a = 1.0f;
-    glUniform4f(meshLoc.color, c.r, c.g, c.b, c.a);
+    glUniform4f(loc.color, c.r, c.g, c.b, c.a);
     // The glow adds to the lit colour, so an intensity of 1 takes a surface close to white.
     const float glow = m.EmissionIntensity(r.EffectiveEmissionAmount()) * 0.8f;
     const Color e = r.EffectiveEmissionColor();
-    glUniform3f(meshLoc.emission, e.r * glow, e.g * glow, e.b * glow);
-    glUniform1f(meshLoc.smoothness, m.smoothness);
-    glUniform1i(meshLoc.unlit, m.shader == ShaderKind::Unlit ? 1 : 0);
-    glUniform1i(meshLoc.receive, r.receiveShadows ? 1 : 0);
+    glUniform3f(loc.emission, e.r * glow, e.g * glow, e.b * glow);
+    glUniform1f(loc.smoothness, m.smoothness);
+    glUniform1i(loc.doubleSided, m.doubleSided ? 1 : 0);
     if (m.doubleSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
     glBindVertexArray(g.vao);
@@ -477,7 +528,7 @@ void RenderSystem::Impl::DrawMesh(const DrawItem& item) {
 }
 
 void RenderSystem::Impl::DrawParticles(const ParticleSystem& ps, const Camera& cam, const Matrix4x4& viewProj,
-                                       const EnvironmentSettings& env) {
+                                       const EnvironmentSettings& env, Vector3 vignette) {
     const auto& parts = ps.particles();
     if (parts.empty()) return;
     const Vector3 camPos = cam.transform()->position();
@@ -505,14 +556,15 @@ void RenderSystem::Impl::DrawParticles(const ParticleSystem& ps, const Camera& c
         for (const auto& [d, idx] : particleOrder) sorted.push_back(instanceScratch[idx]);
         instanceScratch.swap(sorted);
     }
-    particleProgram.Use();
-    particleProgram.Set("uViewProj", viewProj);
-    particleProgram.Set("uCamRight", camRot * Vector3::Right());
-    particleProgram.Set("uCamUp", camRot * Vector3::Up());
-    particleProgram.Set("uShape", static_cast<int>(ps.render.shape));
-    particleProgram.Set("uCameraPos", camPos);
-    particleProgram.Set("uFog", Vector3(env.fogStartDistance, env.fogEndDistance, env.fog ? 1.0f : 0.0f));
-    particleProgram.SetRgb("uFogColor", env.fogColor);
+    GlProgram& program = particlePrograms[std::clamp(static_cast<int>(ps.render.shape), 0, 5)];
+    program.Use();
+    program.Set("uViewProj", viewProj);
+    program.Set("uCamRight", camRot * Vector3::Right());
+    program.Set("uCamUp", camRot * Vector3::Up());
+    program.Set("uCameraPos", camPos);
+    program.Set("uFog", Vector3(env.fogStartDistance, env.fogEndDistance, env.fog ? 1.0f : 0.0f));
+    program.SetRgb("uFogColor", env.fogColor);
+    program.Set("uVignette", vignette);
     if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
@@ -639,29 +691,17 @@ void RenderSystem::Impl::RenderCamera(const Camera& cam, int w, int h, const Lig
     const Vector3 sunDir = sun ? (sun->transform()->rotation().Normalized() * Vector3::Forward()).Normalized()
                                : Vector3(0.3f, -0.9f, 0.3f).Normalized();
     const Color sunColor = sun ? sun->color * sun->intensity : Color::Black();
+    const Vector3 vignette(1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h), Mathf::Clamp01(env.vignette));
 
     switch (cam.clearFlags) {
         case CameraClearFlags::SolidColor:
             glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        case CameraClearFlags::Skybox: {
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glDisable(GL_CULL_FACE);
-            skyProgram.Use();
-            skyProgram.Set("uInvViewProj", viewProj.Inverse());
-            skyProgram.SetRgb("uTop", env.skyTopColor);
-            skyProgram.SetRgb("uHorizon", env.skyHorizonColor);
-            skyProgram.SetRgb("uBottom", env.skyBottomColor);
-            skyProgram.Set("uSunDir", sunDir);
-            skyProgram.SetRgb("uSunColor", sunColor);
-            glBindVertexArray(emptyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++stats.drawCalls;
+        case CameraClearFlags::Skybox:  // the sky itself is drawn after the opaque geometry
+            glClearColor(env.skyHorizonColor.r, env.skyHorizonColor.g, env.skyHorizonColor.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        }
         case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClearFlags::Nothing: break;
     }
@@ -685,32 +725,35 @@ void RenderSystem::Impl::RenderCamera(const Camera& cam, int w, int h, const Lig
         return a.distance != b.distance ? a.distance < b.distance : a.mesh < b.mesh;
     });
 
-    meshProgram.Use();
-    meshProgram.Set("uViewProj", viewProj);
-    meshProgram.Set("uCameraPos", camPos);
-    meshProgram.Set("uSunDir", sunDir);
-    meshProgram.SetRgb("uSunColor", sunColor);
     const float amb = std::max(0.0f, env.ambientIntensity);
-    meshProgram.SetRgb("uAmbientSky", env.ambientSkyColor * amb);
-    meshProgram.SetRgb("uAmbientGround", env.ambientGroundColor * amb);
-    meshProgram.Set("uShadowMode", shadow.active ? shadow.mode : 0);
-    meshProgram.Set("uShadowStrength", sun ? Mathf::Clamp01(sun->shadowStrength) : 0.0f);
-    meshProgram.Set("uShadowBias", sun ? std::max(0.0f, sun->shadowBias) : 0.0f);
-    meshProgram.Set("uShadowMatrix", shadow.shadowMatrix);
-    meshProgram.Set("uShadowTexel", Vector2(shadow.texel, shadow.texel));
-    meshProgram.Set("uShadowMap", 0);
-    meshProgram.Set("uFog", Vector3(env.fogStartDistance, env.fogEndDistance, env.fog ? 1.0f : 0.0f));
-    meshProgram.SetRgb("uFogColor", env.fogColor);
-    int points = 0;
-    for (const Light* l : Light::allLights()) {
-        if (l->type != LightType::Point || points == 4 || l->IsDestroyRequested()) continue;
-        const std::string i = std::to_string(points);
-        meshProgram.Set(("uPointPos[" + i + "]").c_str(), l->transform()->position());
-        meshProgram.SetRgb(("uPointColor[" + i + "]").c_str(), l->color * l->intensity);
-        meshProgram.Set(("uPointRange[" + i + "]").c_str(), std::max(0.01f, l->range));
-        ++points;
+    std::vector<const Light*> points;
+    for (const Light* l : Light::allLights())
+        if (l->type == LightType::Point && points.size() < 4 && !l->IsDestroyRequested()) points.push_back(l);
+    for (GlProgram& p : meshPrograms) {
+        p.Use();
+        p.Set("uViewProj", viewProj);
+        p.Set("uCameraPos", camPos);
+        p.Set("uSunDir", sunDir);
+        p.SetRgb("uSunColor", sunColor);
+        p.SetRgb("uAmbientSky", env.ambientSkyColor * amb);
+        p.SetRgb("uAmbientGround", env.ambientGroundColor * amb);
+        p.Set("uShadowStrength", sun ? Mathf::Clamp01(sun->shadowStrength) : 0.0f);
+        p.Set("uShadowBias", sun ? std::max(0.0f, sun->shadowBias) : 0.0f);
+        p.Set("uShadowMatrix", shadow.shadowMatrix);
+        p.Set("uShadowTexel", Vector2(shadow.texel, shadow.texel));
+        p.Set("uShadowMap", 0);
+        p.Set("uFog", Vector3(env.fogStartDistance, env.fogEndDistance, env.fog ? 1.0f : 0.0f));
+        p.SetRgb("uFogColor", env.fogColor);
+        p.Set("uVignette", vignette);
+        for (size_t i = 0; i < points.size(); ++i) {
+            const std::string n = std::to_string(i);
+            p.Set(("uPointPos[" + n + "]").c_str(), points[i]->transform()->position());
+            p.SetRgb(("uPointColor[" + n + "]").c_str(), points[i]->color * points[i]->intensity);
+            p.Set(("uPointRange[" + n + "]").c_str(), std::max(0.01f, points[i]->range));
+        }
+        p.Set("uPointCount", static_cast<int>(points.size()));
     }
-    meshProgram.Set("uPointCount", points);
+    currentVariant = -1;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadow.active ? shadowTexture : 0);
 
@@ -720,7 +763,26 @@ void RenderSystem::Impl::RenderCamera(const Camera& cam, int w, int h, const Lig
     glDisable(GL_BLEND);
     glFrontFace(GL_CW);  // see the winding rule in Mesh.h
     glCullFace(GL_BACK);
-    for (const DrawItem& item : opaque) DrawMesh(item);
+    const int shadowMode = shadow.active ? shadow.mode : 0;
+    for (const DrawItem& item : opaque) DrawMesh(item, shadowMode);
+
+    if (cam.clearFlags == CameraClearFlags::Skybox) {
+        // At the far plane with the depth test on, only pixels no geometry covers are shaded.
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        skyProgram.Use();
+        skyProgram.Set("uInvViewProj", viewProj.Inverse());
+        skyProgram.SetRgb("uTop", env.skyTopColor);
+        skyProgram.SetRgb("uHorizon", env.skyHorizonColor);
+        skyProgram.SetRgb("uBottom", env.skyBottomColor);
+        skyProgram.Set("uSunDir", sunDir);
+        skyProgram.SetRgb("uSunColor", sunColor);
+        skyProgram.Set("uVignette", vignette);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        glDepthMask(GL_TRUE);
+    }
 
     // Transparent meshes and particle systems share one back-to-front order.
     std::vector<TransparentItem> queue;
@@ -736,21 +798,17 @@ void RenderSystem::Impl::RenderCamera(const Camera& cam, int w, int h, const Lig
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    bool meshState = false;
+    currentVariant = -1;  // the sky used its own program
     for (const TransparentItem& t : queue) {
         if (t.mesh) {
-            if (!meshState) {
-                meshProgram.Use();
-                meshState = true;
-            }
             if (t.mesh->renderer->drawnMaterial().renderMode == RenderMode::Additive)
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
             else
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            DrawMesh(*t.mesh);
+            DrawMesh(*t.mesh, shadowMode);
         } else {
-            DrawParticles(*t.system, cam, viewProj, env);
-            meshState = false;
+            DrawParticles(*t.system, cam, viewProj, env, vignette);
+            currentVariant = -1;
         }
     }
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -758,20 +816,6 @@ void RenderSystem::Impl::RenderCamera(const Camera& cam, int w, int h, const Lig
 
     DrawOutlines(cam, viewProj, w, h);
     if (drawDebug) DrawDebugLines(viewProj);
-}
-
-void RenderSystem::Impl::DrawVignette(float strength) {
-    if (strength <= 0.0f) return;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ZERO, GL_SRC_COLOR);
-    vignetteProgram.Use();
-    vignetteProgram.Set("uStrength", Mathf::Clamp01(strength));
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.drawCalls;
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void RenderSystem::Impl::DrawStats(int w, int h, const std::string& renderer) {
@@ -832,6 +876,22 @@ RenderSystem::RenderSystem(Window* window) : window_(window), impl_(std::make_un
 RenderSystem::~RenderSystem() = default;
 
 bool RenderSystem::isReady() const { return impl_->ready; }
+const RenderQuality& RenderSystem::quality() const { return impl_->quality; }
+void RenderSystem::SetQuality(const RenderQuality& quality) {
+    impl_->quality = quality;
+    impl_->qualityChosen = true;
+}
+
+RenderQuality RenderSystem::QualityFor(const std::string& glRenderer) {
+    RenderQuality q;
+    if (Window::IsSoftwareRenderer(glRenderer)) {
+        // A CPU rasteriser pays for every shadow texel and every sample: a smaller map and one
+        // filtered sample per pixel keep a frame in budget; shadows stay soft-edged.
+        q.maxShadowResolution = 1024;
+        q.filteredShadows = false;
+    }
+    return q;
+}
 const RenderStats& RenderSystem::lastFrameStats() const { return impl_->stats; }
 bool RenderSystem::isScreenshotPending() const { return !impl_->shots.empty(); }
 
@@ -861,7 +921,10 @@ void RenderSystem::Render() {
             if (shot.done) shot.done(false, "no screenshot without a window (headless)");
         return;
     }
-    if (!s.initialised) s.Init();
+    if (!s.initialised) {
+        if (!s.qualityChosen) s.quality = QualityFor(window_->glRenderer());
+        s.Init();
+    }
     const auto start = SteadyClock::now();
     if (s.lastRender != SteadyClock::time_point{})
         s.stats.frameMilliseconds = std::chrono::duration<float, std::milli>(start - s.lastRender).count();
@@ -892,7 +955,6 @@ void RenderSystem::Render() {
         }
         const bool debug = DebugDraw::enabled();
         for (Camera* cam : cameras) s.RenderCamera(*cam, w, h, sun, shadow, env, debug && cam == shadowCam);
-        if (!cameras.empty()) s.DrawVignette(env.vignette);
 
         for (size_t i = 0, n = s.overlays.size(); i < n; ++i) {
             s.SetOverlayState(w, h);

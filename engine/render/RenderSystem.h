@@ -2,9 +2,10 @@
 /// Draws the active and persistent scenes into the window once per frame, after LateUpdate
 /// (Runtime step 7), then the overlays, then shows the frame:
 ///   1. the sun's shadow map, fitted to the main camera's view up to RenderSettings' shadowDistance
-///   2. per camera in increasing depth: clear (sky gradient or colour), opaque meshes, then
-///      transparent meshes and particles back to front, outlines, and debug lines (F3)
-///   3. the vignette, the overlays in registration order, the frame stats (F3)
+///   2. per camera in increasing depth: clear, opaque meshes, the sky gradient where they left
+///      room, then transparent meshes and particles back to front, outlines, debug lines (F3);
+///      the scene programs darken the corners themselves (RenderSettings' vignette)
+///   3. the overlays in registration order, then the frame stats (F3)
 ///   4. a pending screenshot, then the buffer swap
 ///
 /// Overlays are how the screen canvas draws over the game with its own GL code. Each overlay is
@@ -35,6 +36,13 @@ struct RenderStats {
     float frameMilliseconds = 0.0f;  ///< time between the last two Renders
 };
 
+/// Costly effects the renderer scales to the machine (chosen from the GL renderer at the first
+/// frame unless set).
+struct RenderQuality {
+    int maxShadowResolution = 4096;  ///< texels per side of the sun's shadow map at most
+    bool filteredShadows = true;     ///< soft shadows take four filtered samples (else one)
+};
+
 class RenderSystem : public EngineSystem {
 public:
     /// Draws into `window`; nullptr makes a headless renderer that draws nothing.
@@ -61,6 +69,11 @@ public:
     /// False when the GL resources could not be made (the reason was logged once).
     bool isReady() const;
     const RenderStats& lastFrameStats() const;
+
+    const RenderQuality& quality() const;
+    void SetQuality(const RenderQuality& quality);
+    /// Full quality on GPUs; a lighter set on software rasterisers (llvmpipe and the like).
+    static RenderQuality QualityFor(const std::string& glRenderer);
 
 private:
     struct Impl;

@@ -1,9 +1,17 @@
 #pragma once
 /// Internal to the renderer: GLSL 3.30 sources of every program it uses.
+#include <string>
+#include <vector>
+
 namespace eng::shaders {
 
+/// The source with the shared functions put in where it names them ("@VIGNETTE@") and a
+/// `#define` for each entry of `defines` (the program's variant).
+std::string Expand(const char* source, const std::vector<std::string>& defines = {});
+
 /// Meshes: lit (sun with filtered shadows, hemispheric ambient, point lights, soft specular,
-/// rim, fog) or unlit, with emission.
+/// rim, fog) or unlit, with emission. Scene programs darken the corners themselves (vignette),
+/// which saves a full-screen pass.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 /// Depth only, into the sun's shadow map.
@@ -11,10 +19,9 @@ extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 /// A triangle covering the screen; passes vUv (0..1) and vNdc (-1..1).
 extern const char* const kFullscreenVertex;
-/// Vertical sky gradient with a soft sun glow.
+/// Vertical sky gradient with a soft sun glow, drawn at the far plane behind the geometry.
+extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
-/// Darkens the screen corners (drawn with multiplicative blending).
-extern const char* const kVignetteFragment;
 /// Camera-facing particle quads, one instance per particle, shapes drawn procedurally.
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -58,8 +59,18 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     // must not fake touches (we make touch 0 from it ourselves).
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Without a display SDL would quietly fall back to an invisible off-screen driver; a player
+    // must hear that there is no screen instead. SDL_VIDEODRIVER still picks any driver on purpose.
+    const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!driverChosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return fail(fmt::format("No display available (neither DISPLAY nor WAYLAND_DISPLAY is set); {}", kHeadlessHint));
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(fmt::format("No display available ({}); {}", SDL_GetError(), kHeadlessHint));
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail(fmt::format("No display available (no X11 or Wayland display could be opened); {}", kHeadlessHint));
+    }
     // Game controllers are a bonus: a machine without joystick support still gets a window.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
@@ -82,6 +93,14 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         } else {
             w->context_ = SDL_GL_CreateContext(w->window_);
             if (w->context_) {
+                const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+                if (samples > 0 && !settings.msaaOnSoftwareRenderer && IsSoftwareRenderer(r ? r : "")) {
+                    SDL_GL_DeleteContext(w->context_);
+                    w->context_ = nullptr;
+                    SDL_DestroyWindow(w->window_);
+                    w->window_ = nullptr;
+                    continue;
+                }
                 w->msaaSamples_ = samples;
                 break;
             }
@@ -113,6 +132,12 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     w->devices_->OpenConnectedControllers();
     w->UpdateSize();
     return w;
+}
+
+bool Window::IsSoftwareRenderer(const std::string& glRenderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"})
+        if (glRenderer.find(name) != std::string::npos) return true;
+    return false;
 }
 
 Window::~Window() {

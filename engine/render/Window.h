@@ -33,6 +33,8 @@ struct WindowSettings {
     int maxFps = 60;
     /// Multisample anti-aliasing samples; falls back to none where the display has no such mode.
     int msaaSamples = 4;
+    /// Keep anti-aliasing on a software rasteriser too (there it costs about a third of a frame).
+    bool msaaOnSoftwareRenderer = false;
     bool hidden = false;
 };
 
@@ -63,6 +65,8 @@ public:
     const std::string& glRenderer() const { return glRenderer_; }
     const std::string& glVersion() const { return glVersion_; }
     InputDevices& devices() { return *devices_; }
+    /// True for CPU rasterisers ("llvmpipe", "softpipe", "SwiftShader", ...).
+    static bool IsSoftwareRenderer(const std::string& glRenderer);
     SDL_Window* sdlWindow() const { return window_; }
 
 private:

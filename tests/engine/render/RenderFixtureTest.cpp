@@ -1,0 +1,358 @@
+// Renders known scenes in a real window on a private Xvfb display (Mesa) and checks the PNG.
+// Skipped, with a message, where Xvfb is not installed.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
+#include "engine/render/ParticlePresets.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "tests/engine/render/XvfbServer.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    /// Pixel at screen coordinates (origin bottom left, as the camera reports them).
+    Color AtScreen(float x, float y) const {
+        int px = std::clamp(static_cast<int>(x), 0, width - 1);
+        int py = std::clamp(height - 1 - static_cast<int>(y), 0, height - 1);
+        const uint8_t* p = &rgb[(static_cast<size_t>(py) * width + px) * 3];
+        return Color::FromBytes(p[0], p[1], p[2]);
+    }
+};
+
+Image LoadPng(const fs::path& file) {
+    Image img;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &img.width, &img.height, &channels, 3);
+    if (data) {
+        img.rgb.assign(data, data + static_cast<size_t>(img.width) * img.height * 3);
+        stbi_image_free(data);
+    }
+    return img;
+}
+
+float Luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+// Where test images go: TUMBLE_TEST_OUTPUT if set (to look at them), else a temporary folder.
+fs::path OutputDir() {
+    const char* env = std::getenv("TUMBLE_TEST_OUTPUT");
+    fs::path dir = env ? fs::path(env) : fs::temp_directory_path() / ("tumble-render-test-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+class RenderFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (eng::testing::XvfbServer::Program().empty())
+            GTEST_SKIP() << "Xvfb is not installed, so the window render test cannot run here; "
+                            "scripts/setup installs it (package xvfb)";
+        std::string error;
+        ASSERT_TRUE(xvfb_.Start(1280, 1024, &error)) << error;
+        WindowSettings ws;
+        ws.width = 360;
+        ws.height = 640;
+        ws.vsync = false;
+        ws.maxFps = 0;
+        ws.msaaSamples = 0;
+        window_ = Window::Open(ws, &error);
+        ASSERT_TRUE(window_) << error;
+        renderer_ = std::make_unique<RenderSystem>(window_.get());
+        runtime_.AddSystem(window_.get());
+        runtime_.AddSystem(renderer_.get());
+    }
+    void TearDown() override {
+        if (renderer_) runtime_.RemoveSystem(renderer_.get());
+        if (window_) runtime_.RemoveSystem(window_.get());
+        runtime_.ActiveScene().Clear();
+        renderer_.reset();
+        window_.reset();
+    }
+
+    Image Capture(const std::string& name) {
+        const fs::path file = OutputDir() / name;
+        bool done = false, ok = false;
+        renderer_->RequestScreenshot(file.string(), [&](bool success, const std::string&) {
+            done = true;
+            ok = success;
+        });
+        runtime_.Frame();
+        EXPECT_TRUE(done && ok) << "screenshot " << file;
+        std::cout << "[ image    ] " << file.string() << "\n";
+        return LoadPng(file);
+    }
+
+    Camera* MakeCamera(Vector3 position, Vector3 target, CameraClearFlags clear, Color background) {
+        GameObject* g = GameObject::Create("Main Camera");
+        g->SetTag("MainCamera");
+        g->transform()->SetPosition(position);
+        g->transform()->LookAt(target);
+        auto* cam = g->AddComponent<Camera>();
+        cam->clearFlags = clear;
+        cam->backgroundColor = background;
+        return cam;
+    }
+
+    Light* MakeSun(Vector3 euler) {
+        GameObject* g = GameObject::Create("Sun");
+        g->transform()->SetEulerAngles(euler);
+        return g->AddComponent<Light>();
+    }
+
+    MeshRenderer* MakeMesh(PrimitiveType type, Vector3 position, Vector3 scale, Color color) {
+        GameObject* g = CreatePrimitive(type);
+        g->transform()->SetPosition(position);
+        g->transform()->SetLocalScale(scale);
+        auto* r = g->GetComponent<MeshRenderer>();
+        r->SetMaterial(std::make_shared<Material>(color));
+        return r;
+    }
+
+    eng::testing::XvfbServer xvfb_;
+    Runtime runtime_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<RenderSystem> renderer_;
+};
+
+}  // namespace
+
+TEST_F(RenderFixture, RedCubeOnAFloorWithItsShadowOverTheBackground) {
+    const Color background(0.2f, 0.4f, 0.8f);
+    Camera* cam = MakeCamera({0, 4, -5}, {0, 0.5f, 0}, CameraClearFlags::SolidColor, background);
+    // The sun shines down and towards -x, so the cube's shadow falls to its left on screen.
+    MakeSun({45.0f, -70.0f, 0.0f});
+    auto* look = GameObject::Create("Look")->AddComponent<RenderSettings>();
+    look->environment.fog = false;
+    look->environment.vignette = 0.0f;
+    MakeMesh(PrimitiveType::Plane, {0, 0, 0}, {0.4f, 1, 0.4f}, Color(0.9f, 0.9f, 0.9f));
+    MakeMesh(PrimitiveType::Cube, {0, 0.5f, 0}, {1, 1, 1}, Color(1, 0, 0));
+
+    // Overlays draw after the scene, in order, with the documented state, and are captured.
+    std::vector<std::string> stateProblems;
+    int selfRemovingCalls = 0;
+    int selfRemoving = 0;
+    auto square = [](float r, float g, float b) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(170, 10, 20, 20);
+        glClearColor(r, g, b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    };
+    renderer_->AddOverlay([&](int w, int h) {
+        GLint viewport[4], fbo = -1;
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
+        if (w != 360 || h != 640) stateProblems.push_back("size");
+        if (viewport[2] != w || viewport[3] != h) stateProblems.push_back("viewport");
+        if (fbo != 0) stateProblems.push_back("framebuffer");
+        if (glIsEnabled(GL_DEPTH_TEST)) stateProblems.push_back("depth test");
+        if (!glIsEnabled(GL_BLEND)) stateProblems.push_back("blend");
+        square(0, 1, 0);
+        glEnable(GL_DEPTH_TEST);  // an overlay may leave state behind; the next one starts clean
+    });
+    renderer_->AddOverlay([&](int, int) {
+        if (glIsEnabled(GL_DEPTH_TEST)) stateProblems.push_back("state leaked between overlays");
+        square(1, 1, 0);
+    });
+    selfRemoving = renderer_->AddOverlay([&](int, int) {
+        ++selfRemovingCalls;
+        renderer_->RemoveOverlay(selfRemoving);
+    });
+
+    runtime_.Frames(2);
+    Image img = Capture("fixture.png");
+    ASSERT_EQ(img.width, 360);
+    ASSERT_EQ(img.height, 640);
+    EXPECT_TRUE(stateProblems.empty()) << stateProblems.front();
+    EXPECT_EQ(selfRemovingCalls, 1);
+
+    for (auto [x, y] : {std::pair{1.0f, 1.0f}, {358.0f, 1.0f}, {1.0f, 638.0f}, {358.0f, 638.0f}}) {
+        Color c = img.AtScreen(x, y);
+        EXPECT_NEAR(c.r, background.r, 2.0f / 255) << "corner " << x << "," << y;
+        EXPECT_NEAR(c.g, background.g, 2.0f / 255) << "corner " << x << "," << y;
+        EXPECT_NEAR(c.b, background.b, 2.0f / 255) << "corner " << x << "," << y;
+    }
+
+    Color centre = img.AtScreen(180, 320);
+    EXPECT_GT(centre.r, 0.55f);
+    EXPECT_LT(centre.g, 0.35f);
+    EXPECT_LT(centre.b, 0.35f);
+    EXPECT_GT(centre.r, 2.5f * std::max(centre.g, centre.b)) << "the cube reads as red";
+
+    // Two floor points at the same distance from the camera, one in the cube's shadow.
+    Vector3 shadowed = cam->WorldToScreenPoint({-1.0f, 0, 0.1f});
+    Vector3 lit = cam->WorldToScreenPoint({1.0f, 0, 0.1f});
+    Color inShadow = img.AtScreen(shadowed.x, shadowed.y);
+    Color inSun = img.AtScreen(lit.x, lit.y);
+    EXPECT_GT(Luminance(inSun), 0.6f) << "a bright floor";
+    EXPECT_LT(Luminance(inShadow), 0.85f * Luminance(inSun)) << "the shadow is darker than the lit floor";
+    EXPECT_GT(Luminance(inShadow), 0.25f) << "shadows stay soft, not black";
+
+    Color overlay = img.AtScreen(180, 20);
+    EXPECT_GT(overlay.r, 0.95f);
+    EXPECT_GT(overlay.g, 0.95f);
+    EXPECT_LT(overlay.b, 0.05f) << "the later overlay draws over the earlier one";
+}
+
+TEST_F(RenderFixture, HiddenRenderersAndInactiveObjectsAreNotDrawn) {
+    const Color background(0.1f, 0.1f, 0.1f);
+    MakeCamera({0, 0, -5}, {0, 0, 0}, CameraClearFlags::SolidColor, background);
+    GameObject::Create("Look")->AddComponent<RenderSettings>()->environment.vignette = 0.0f;
+    MeshRenderer* left = MakeMesh(PrimitiveType::Cube, {-1, 0, 0}, {1, 1, 1}, Color(0, 1, 0));
+    MeshRenderer* right = MakeMesh(PrimitiveType::Cube, {1, 0, 0}, {1, 1, 1}, Color(0, 1, 0));
+    Camera* cam = Camera::main();
+    const Vector3 l = cam->WorldToScreenPoint({-1, 0, 0}), r = cam->WorldToScreenPoint({1, 0, 0});
+    Image before = Capture("hide-before.png");
+    EXPECT_GT(before.AtScreen(l.x, l.y).g, 0.3f);
+    EXPECT_GT(before.AtScreen(r.x, r.y).g, 0.3f);
+    left->SetEnabled(false);
+    right->gameObject()->SetActive(false);
+    Image after = Capture("hide-after.png");
+    EXPECT_NEAR(after.AtScreen(l.x, l.y).g, background.g, 2.0f / 255);
+    EXPECT_NEAR(after.AtScreen(r.x, r.y).g, background.g, 2.0f / 255);
+}
+
+TEST_F(RenderFixture, ShowcaseOfEveryFeatureRendersAndLooksBright) {
+    // Not a pixel-exact check: a scene with every feature (sky, shadows, emission, transparency,
+    // outline, particles, a composed mesh, debug lines) must draw, and the image is kept for a look.
+    Camera* cam = MakeCamera({0, 7, -8}, {0, 0.5f, 0.5f}, CameraClearFlags::Skybox, Color::Black());
+    cam->fieldOfView = 50.0f;
+    MakeSun({50.0f, -35.0f, 0.0f});
+    GameObject::Create("Look")->AddComponent<RenderSettings>();
+    MakeMesh(PrimitiveType::Plane, {0, 0, 0}, {1.2f, 1, 1.2f}, Color(0.93f, 0.87f, 0.76f));
+    MakeMesh(PrimitiveType::Cube, {-2.2f, 0.5f, 0}, {1, 1, 1}, Color(0.95f, 0.35f, 0.3f));
+    MakeMesh(PrimitiveType::Sphere, {0, 0.6f, 1.6f}, {1.2f, 1.2f, 1.2f}, Color(0.35f, 0.7f, 0.95f));
+    MakeMesh(PrimitiveType::Capsule, {2.2f, 1.0f, 0.3f}, {0.8f, 0.5f, 0.8f}, Color(0.45f, 0.85f, 0.45f));
+    MakeMesh(PrimitiveType::Cylinder, {-1.0f, 0.5f, 3.0f}, {0.8f, 0.5f, 0.8f}, Color(0.95f, 0.8f, 0.3f));
+    MakeMesh(PrimitiveType::Cone, {1.3f, 0.5f, 2.8f}, {1, 1, 1}, Color(0.75f, 0.5f, 0.9f));
+    MeshRenderer* glowing = MakeMesh(PrimitiveType::Cube, {0.3f, 0.4f, -1.3f}, {0.8f, 0.8f, 0.8f}, Color(0.7f, 0.5f, 0.3f));
+    glowing->material()->SetFloat("EmissionAmount", 0.6f);
+    MeshRenderer* glass = MakeMesh(PrimitiveType::Cube, {-2.2f, 0.5f, -1.6f}, {1, 1, 0.2f}, Color(0.6f, 0.9f, 1.0f, 0.4f));
+    glass->material()->renderMode = RenderMode::Transparent;
+    MaterialPropertyBlock block;
+    block.SetColor("_BaseColor", Color(0.3f, 0.95f, 0.5f, 0.5f));
+    glass->SetPropertyBlock(block);
+
+    std::string error;
+    AssetPtr<Mesh> chair = Mesh::FromJson(R"({"parts": [
+        {"primitive": "Cube", "position": [0, 0.45, 0], "scale": [0.9, 0.1, 0.9], "color": "#c98c50"},
+        {"primitive": "Cube", "position": [0, 0.95, 0.4], "scale": [0.9, 0.9, 0.1], "color": "#b07040"},
+        {"primitive": "Cylinder", "position": [0.38, 0.2, 0.38], "scale": [0.1, 0.2, 0.1]},
+        {"primitive": "Cylinder", "position": [-0.38, 0.2, 0.38], "scale": [0.1, 0.2, 0.1]},
+        {"primitive": "Cylinder", "position": [0.38, 0.2, -0.38], "scale": [0.1, 0.2, 0.1]},
+        {"primitive": "Cylinder", "position": [-0.38, 0.2, -0.38], "scale": [0.1, 0.2, 0.1]}]})",
+                           "chair.mesh.json", &error);
+    ASSERT_TRUE(chair) << error;
+    MeshRenderer* chairRenderer = MakeMesh(PrimitiveType::Cube, {2.4f, 0, -1.5f}, {1, 1, 1}, Color::White());
+    chairRenderer->mesh = chair;
+    chairRenderer->gameObject()->AddComponent<Outline>()->outlineColor = Color(1, 1, 1, 1);
+
+    GameObject* confetti = CreateParticleEffect(ParticlePreset::Confetti);
+    confetti->transform()->SetPosition({0, 0.2f, 0.5f});
+    confetti->GetComponent<ParticleSystem>()->Play();
+    GameObject* dust = CreateParticleEffect(ParticlePreset::Dust);
+    dust->transform()->SetPosition({-0.8f, 0.05f, -0.5f});
+    GameObject* coins = CreateParticleEffect(ParticlePreset::CoinBurst);
+    coins->transform()->SetPosition({1.0f, 0.0f, -0.3f});
+    coins->GetComponent<ParticleSystem>()->main.startSize = 0.35f;
+
+    DebugDraw::SetEnabled(true);
+    DebugDraw::DrawLine({-3, 0.05f, -2.5f}, {3, 0.05f, -2.5f}, Color::Green(), 10.0f);
+    runtime_.RunFor(0.6);
+    Image img = Capture("showcase.png");
+    DebugDraw::SetEnabled(false);
+    ASSERT_EQ(img.width, 360);
+    float sum = 0.0f;
+    for (int y = 0; y < img.height; y += 8)
+        for (int x = 0; x < img.width; x += 8) sum += Luminance(img.AtScreen(static_cast<float>(x), static_cast<float>(y)));
+    const float mean = sum / static_cast<float>((img.height / 8) * (img.width / 8));
+    EXPECT_GT(mean, 0.55f) << "a bright scene";
+    const RenderStats& stats = renderer_->lastFrameStats();
+    EXPECT_GT(stats.particles, 50);
+    EXPECT_GT(stats.shadowCasters, 5);
+}
+
+TEST(RenderHeadless, DrawsNothingAndRefusesScreenshots) {
+    Runtime runtime;
+    RenderSystem headless(nullptr);
+    runtime.AddSystem(&headless);
+    CreatePrimitive(PrimitiveType::Cube);
+    GameObject::Create("Camera")->AddComponent<Camera>();
+    bool called = false, ok = true;
+    std::string why;
+    headless.RequestScreenshot("/nonexistent/shot.png", [&](bool success, const std::string& error) {
+        called = true;
+        ok = success;
+        why = error;
+    });
+    runtime.Frames(3);  // no GL context exists: any GL call would crash here
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(why.find("headless"), std::string::npos);
+    EXPECT_FALSE(headless.isScreenshotPending());
+    runtime.RemoveSystem(&headless);
+}
+
+TEST(WindowOpen, WithoutADisplayTheErrorNamesItAndSuggestsHeadless) {
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("SDL_VIDEODRIVER");
+            std::string error;
+            auto w = Window::Open(WindowSettings{}, &error);
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::exit(w ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(1), "No display available.*--headless");
+}
+
+TEST(WindowOpen, WithoutOpenGL33TheErrorNamesItAndSuggestsHeadless) {
+    if (eng::testing::XvfbServer::Program().empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    EXPECT_EXIT(
+        {
+            eng::testing::XvfbServer xvfb;
+            std::string error;
+            if (!xvfb.Start(640, 480, &error)) std::exit(3);
+            // Mesa then offers nothing newer than OpenGL 3.0.
+            setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1);
+            auto w = Window::Open(WindowSettings{}, &error);
+            std::fprintf(stderr, "%s\n", error.c_str());
+            const int code = w ? 0 : 1;
+            w.reset();
+            xvfb.Stop();
+            std::exit(code);
+        },
+        ::testing::ExitedWithCode(1), "OpenGL 3.3 core profile is not available.*--headless");
+}
