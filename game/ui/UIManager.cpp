@@ -332,7 +332,16 @@ void UIManager::OnMusicSettingsSet(bool isMusicOn) {
 
 // ---- end of the level -------------------------------------------------------------------------
 
+void UIManager::CloseSettingsForTheEndOfTheLevel() {
+    // The level can end behind an open settings panel (the countdown still runs, a hundredfold
+    // slower): the end screen replaces the panel rather than sharing the screen with it.
+    if (!Settings || !Settings->activeSelf()) return;
+    SetShown(Settings, false);
+    isGamePaused = false;
+}
+
 void UIManager::ShowWinUI() {
+    CloseSettingsForTheEndOfTheLevel();
     SetShown(backgroundGO, true);
     if (eng::Button* b = SettingsButton.Get()) b->gameObject()->SetActive(false);
     SetShown(Home, !showOffer);
@@ -360,6 +369,7 @@ void UIManager::ShowWinUI() {
 }
 
 void UIManager::showLoseUI(const std::string& MessageToShowPlayer) {
+    CloseSettingsForTheEndOfTheLevel();
     if (eng::Button* b = SettingsButton.Get()) b->gameObject()->SetActive(false);
     SetShown(backgroundGO, true);
     SetShown(Home, true);

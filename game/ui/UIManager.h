@@ -163,6 +163,7 @@ private:
     /// Time scale 1, global audio pause on, then the interstitial of `type`.
     void ShowInterstitialRunning(InterstitialAdType type);
     void MarkOfferPresented();
+    void CloseSettingsForTheEndOfTheLevel();
     void SetTimeScale(float scale);
     static void SetShown(const eng::Handle<eng::GameObject>& g, bool shown);
     static void SetShown(eng::GameObject* g, bool shown);

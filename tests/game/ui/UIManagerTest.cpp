@@ -185,6 +185,15 @@ TEST_F(ScreenFlow, SettingsDuringPlayPauseAndResume) {
     ExpectOnly({kSettingsButton, kCoins, kTimer}, {kMenuRoot, kSettings});
 }
 
+TEST_F(ScreenFlow, ALevelEndingBehindOpenSettingsClosesThem) {
+    Open(true);
+    w.Press(kSettingsButton);
+    w.TimeUp();
+    ExpectOnly({kLose, kMenuRoot}, {kSettings, kSettingsButton});
+    EXPECT_FALSE(w.ui->isGamePaused);
+    EXPECT_FLOAT_EQ(w.TimeScale(), kMenu);
+}
+
 TEST_F(ScreenFlow, InGameSettingsButtonsRestartOrReturnToTheMenu) {
     struct Case {
         std::string button;
