@@ -4,6 +4,7 @@
 #include "engine/spline/SplineTypes.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraObstructionManager.h"
+#include "game/camera/CameraShotTrigger.h"
 #include "game/camera/IsometricCameraController.h"
 #include "game/camera/LarkspinnerCameraController.h"
 
@@ -37,6 +38,10 @@ void RegisterCameraTypes() {
         .Field("WallDropdownDistance", &O::WallDropdownDistance)
         .Field("WallsMoveSpeed", &O::WallsMoveSpeed)
         .Field("ObstructionMoveMethod", &O::ObstructionMoveMethod);
+    eng::RegisterComponent<CameraShotTrigger>("CameraShotTrigger")
+        .Field("followCamera", &CameraShotTrigger::followCamera)
+        .Field("track", &CameraShotTrigger::track)
+        .Field("once", &CameraShotTrigger::once);
     using I = IsometricCameraController;
     eng::RegisterComponent<I>("IsometricCameraController")
         .Field("camera", &I::camera)

@@ -12,6 +12,23 @@ using eng::Vector3;
 
 eng::Event TruckController::OnTruckReady;
 
+namespace {
+eng::Event*& DepartureEvent() {
+    static eng::Event* event = nullptr;
+    return event;
+}
+}  // namespace
+
+void TruckController1::SetDepartureEvent(eng::Event* event) { DepartureEvent() = event; }
+
+void TruckController1::OnEnable() {
+    if (eng::Event* e = DepartureEvent(); e && driveOffWhenLevelWon) e->Subscribe([this] { ExitLevel(); }, this);
+}
+
+void TruckController1::OnDisable() {
+    if (eng::Event* e = DepartureEvent()) e->UnsubscribeOwner(this);
+}
+
 void TruckController1::Start() {
     if (!MainCamera_) MainCamera_ = MainCameraTransform();
     if (eng::Transform* cam = MainCamera_.Get()) {

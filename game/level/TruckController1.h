@@ -31,6 +31,13 @@ public:
 
     /// Starts the departure.
     void ExitLevel();
+    /// The truck drives off when this event is raised (the level's last delivery), before the
+    /// win screen opens. Set once by the program; none leaves the departure to ExitLevel().
+    static void SetDepartureEvent(eng::Event* event);
+    bool driveOffWhenLevelWon = true;  ///< authored: take part in that departure
+
+    void OnEnable() override;
+    void OnDisable() override;
 
     void Start() override;
     void Update() override;

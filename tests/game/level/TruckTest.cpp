@@ -109,3 +109,28 @@ TEST(Truck, ReadyEventReachesItsListenersOnly) {
     c->ChangeCameras();
     EXPECT_EQ(heard, 1);
 }
+
+TEST_F(TruckFixture, DrivesOffWhenTheDepartureEventIsRaised) {
+    eng::Event won;
+    TruckController1::SetDepartureEvent(&won);
+    TruckController1* other = nullptr;
+    {
+        // As a scene load does: fields are set before OnEnable runs.
+        eng::ActivationBatch batch;
+        other = GameObject::Create("second truck")->AddComponent<TruckController1>();
+        other->EntryWaypoints = truck->EntryWaypoints;
+        other->driveOffWhenLevelWon = false;
+    }
+    // Subscribed when enabled: this fixture's truck was enabled before the event was set.
+    truck->SetEnabled(false);
+    truck->SetEnabled(true);
+    rt.RunFor(5);
+    EXPECT_TRUE(truck->Enter);
+    won.Raise();
+    EXPECT_FALSE(truck->Enter);
+    EXPECT_TRUE(other->Enter);  // not taking part
+    Object::Destroy(truck->gameObject());
+    rt.Frame();
+    won.Raise();  // a destroyed truck is no longer called
+    TruckController1::SetDepartureEvent(nullptr);
+}
