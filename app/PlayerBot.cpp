@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -93,8 +94,12 @@ eng::GameObject* PlayerBot::NearestProp(Vector3 from) const {
     if (auto* props = eng::FindObjectOfType<game::PropsManager>())
         for (const auto& h : props->itemsDeposited)
             if (eng::GameObject* g = h.Get()) counted.push_back(g);
+    const double now = eng::Time::TimeAsDouble();
     for (eng::GameObject* p : eng::GameObject::FindGameObjectsWithTag("Prop")) {
         if (std::find(counted.begin(), counted.end(), p) != counted.end()) continue;
+        bool avoided = false;
+        for (const auto& [id, until] : avoid_) avoided |= id == p->Id() && now < until;
+        if (avoided) continue;
         if (p->transform()->root() != p->transform() && p->transform()->root()->gameObject()->CompareTag("Player"))
             continue;
         float d = (Flat(p->transform()->position()) - Flat(from)).SqrMagnitude();
@@ -186,18 +191,39 @@ void PlayerBot::PlayLevel() {
     if (auto* button = eng::FindObjectOfType<game::UIButtonThrown>(); button && !button->throwKey.empty())
         input_.Key(button->throwKey, false);
 
+    // Walls stand between rooms: follow the grid's path, aiming a little ahead along it.
+    if (gridLevel_ != game::LevelManager::Instance()->Id()) {
+        gridLevel_ = game::LevelManager::Instance()->Id();
+        grid_.Build();
+        path_.clear();
+    }
+    if (!grid_.empty() && (now >= replanAt_ || goalObject->Id() != pathTarget_)) {
+        path_ = grid_.Path(at, goalPoint);
+        replanAt_ = now + 0.5;
+        pathTarget_ = goalObject->Id();
+    }
+    Vector3 aim = goalPoint;
+    while (!path_.empty() && (Flat(path_.front()) - Flat(at)).Magnitude() < 0.7f) path_.erase(path_.begin());
+    if (path_.size() > 1) aim = path_.front();
+
     // Progress watch: a goal that has not come closer for 2.5 s is walked away from sideways.
     float d = (Flat(goalPoint) - Flat(at)).Magnitude();
     if (goalObject->Id() != target_) {
         target_ = goalObject->Id();
         bestDistance_ = d;
         lastProgressAt_ = now;
+        unsticks_ = 0;
     } else if (d < bestDistance_ - 0.2f) {
         bestDistance_ = d;
         lastProgressAt_ = now;
     } else if (now - lastProgressAt_ > 2.5) {
+        // A prop that stays out of reach after a few tries is left for later.
+        if (!held && ++unsticks_ >= 3) {
+            avoid_.emplace_back(goalObject->Id(), now + 15.0);
+            target_ = {};
+        }
         float angle = random_.Range(60.0f, 120.0f) * (random_.Value() < 0.5f ? -1.0f : 1.0f);
-        Vector3 side = eng::Quaternion::AngleAxis(angle, Vector3::Up()) * Flat(goalPoint - at).Normalized();
+        Vector3 side = eng::Quaternion::AngleAxis(angle, Vector3::Up()) * Flat(aim - at).Normalized();
         Steer(at, at + side);
         unstickDirection_ = input_.joystick();
         unstickUntil_ = now + 0.8;
@@ -206,10 +232,19 @@ void PlayerBot::PlayLevel() {
         goal_ = Goal::Unstick;
         return;
     }
-    Steer(at, goalPoint);
+    Steer(at, aim);
 }
 
 void PlayerBot::BeforeFrame() {
+    static const bool trace = std::getenv("TUMBLE_BOT_TRACE") != nullptr;
+    if (trace && eng::Time::FrameCount() % 60 == 0) {
+        eng::Transform* r = MoverRoot();
+        Vector3 p = r ? r->position() : Vector3();
+        eng::GameObject* held = HeldProp();
+        eng::Object* t = eng::Object::Resolve(target_);
+        eng::Log::Infof("bot: goal {} at ({:.1f}, {:.1f}, {:.1f}) holding {} target {}", static_cast<int>(goal_), p.x, p.y,
+                        p.z, held ? held->name() : "-", t ? t->Name() : "-");
+    }
     if (HandleScreens()) return;
     game::LevelManager* level = game::LevelManager::Instance();
     if (!level || level->hasPlayerWon || level->hasPlayerLost || eng::Time::TimeScale() < 0.5f) {

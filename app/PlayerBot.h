@@ -6,7 +6,10 @@
 /// the hands grab it, carries it into the throw zone and presses throw, and repeats; on the
 /// screens it taps to play, to continue, to retry, and declines offers.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
+#include "app/NavGrid.h"
 #include "app/VirtualInput.h"
 #include "engine/core/Runtime.h"
 #include "engine/math/Random.h"
@@ -44,6 +47,13 @@ private:
     double unstickUntil_ = 0.0;
     eng::Vector2 unstickDirection_;
     double throwCooldownUntil_ = 0.0;
+    NavGrid grid_;
+    eng::ObjectId gridLevel_;        ///< the level controller the grid was made for
+    std::vector<eng::Vector3> path_;
+    double replanAt_ = 0.0;
+    eng::ObjectId pathTarget_;
+    int unsticks_ = 0;                                       ///< for the current target
+    std::vector<std::pair<eng::ObjectId, double>> avoid_;   ///< props put aside until a game time
 };
 
 }  // namespace app
