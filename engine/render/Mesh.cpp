@@ -294,15 +294,15 @@ void Mesh::Append(const Mesh& other, const Matrix4x4& matrix, Color tint) {
     const uint32_t base = static_cast<uint32_t>(vertices_.size());
     // Normals follow the inverse transpose so that non-uniform scale keeps them perpendicular.
     const Matrix4x4 normalMatrix = matrix.Inverse().Transposed();
-    const bool hadColors = !colors_.empty();
-    if (!hadColors && (tint != Color::White() || !other.colors_.empty()))
-        colors_.assign(vertices_.size(), Color::White());
+    // Colours are kept once any part brings some; earlier parts then read as white.
+    const bool useColors = !colors_.empty() || tint != Color::White() || !other.colors_.empty();
+    if (useColors && colors_.size() != vertices_.size()) colors_.resize(vertices_.size(), Color::White());
     if (normals_.size() != vertices_.size()) normals_.resize(vertices_.size());
     for (size_t i = 0; i < other.vertices_.size(); ++i) {
         vertices_.push_back(matrix.MultiplyPoint3x4(other.vertices_[i]));
         normals_.push_back(i < other.normals_.size() ? normalMatrix.MultiplyVector(other.normals_[i]).Normalized()
                                                      : Vector3::Up());
-        if (!colors_.empty()) colors_.push_back((i < other.colors_.size() ? other.colors_[i] : Color::White()) * tint);
+        if (useColors) colors_.push_back((i < other.colors_.size() ? other.colors_[i] : Color::White()) * tint);
     }
     // A reflecting transform (negative determinant) turns the faces inside out; swapping two
     // corners keeps them facing outwards.
