@@ -152,7 +152,7 @@ TEST(TweenClocks, OnTheWallClockProgressMatchesRealTimeElapsed) {
             EXPECT_NEAR(tw->Elapsed(), played, 1e-4);
             EXPECT_NEAR(t->localScale().x, 1.0f + 2.0f * static_cast<float>(played / 0.05), 1e-2f);
         } else {
-            EXPECT_GE(played, 0.05 - 1e-6);
+            EXPECT_GE(played, 0.05 - 1e-4);  // frame times add up in float
         }
     }
     EXPECT_TRUE(tw->IsComplete());
