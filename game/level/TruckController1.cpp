@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/camera/CameraController.h"
+#include "game/camera/LarkspinnerCameraController.h"
 
 namespace game {
 
@@ -31,6 +32,13 @@ void TruckController1::OnDisable() {
 
 void TruckController1::Start() {
     if (!MainCamera_) MainCamera_ = MainCameraTransform();
+    // A scene names the camera object; its controller is the trailing rig or the follow camera.
+    if (eng::Component* c = cameraController.Get(); c && dynamic_cast<eng::Transform*>(c)) {
+        eng::GameObject* g = c->gameObject();
+        eng::Component* found = g->GetComponent<CameraController>();
+        if (!found) found = g->GetComponent<LarkspinnerCameraController>();
+        cameraController = found;
+    }
     if (eng::Transform* cam = MainCamera_.Get()) {
         cameraEntryPosition = cam->position();
         cameratEntryRotatation = cam->rotation();

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/camera/CameraController.h"
+#include "game/camera/LarkspinnerCameraController.h"
 #include "game/level/TruckController1.h"
 
 using namespace eng;
@@ -133,4 +134,14 @@ TEST_F(TruckFixture, DrivesOffWhenTheDepartureEventIsRaised) {
     rt.Frame();
     won.Raise();  // a destroyed truck is no longer called
     TruckController1::SetDepartureEvent(nullptr);
+}
+
+TEST_F(TruckFixture, ACameraObjectReferenceFindsItsController) {
+    auto* follow = camera->AddComponent<game::LarkspinnerCameraController>();
+    follow->SetEnabled(false);
+    truck->cameraController = camera->transform();  // what a scene file's object path gives
+    rt.Frame();
+    EXPECT_EQ(truck->cameraController.Get(), follow);
+    rt.RunFor(20);
+    EXPECT_TRUE(follow->enabled());  // handed back once the camera was home
 }
