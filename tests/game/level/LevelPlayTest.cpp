@@ -46,8 +46,14 @@ using eng::Vector3;
 namespace fs = std::filesystem;
 
 namespace game {
-void RegisterRagdollTypes();  // the ragdoll module's set-up (its header is moving)
-}
+// The set-ups of the modules the level scenes use beyond level play (declared here so that the
+// test does not depend on where each module keeps its declaration).
+void RegisterRagdollTypes();
+void RegisterShopTypes();
+void RegisterAdsTypes();
+void RegisterUiGameTypes();
+void RegisterScreensTypes();
+}  // namespace game
 
 namespace {
 
@@ -72,6 +78,10 @@ void RegisterEverything() {
     game::RegisterCameraTypes();
     game::RegisterProgressTypes();
     game::RegisterRagdollTypes();
+    game::RegisterShopTypes();
+    game::RegisterAdsTypes();
+    game::RegisterUiGameTypes();
+    game::RegisterScreensTypes();
     game::RegisterPropsTypes();
     game::RegisterLevelTypes();
 }
@@ -190,13 +200,15 @@ TEST_P(LevelPlay, APropThrownFromTheZoneLandsOnTheTruckAndTheLastPropWins) {
     ASSERT_TRUE(leveltest::RunUntil(runtime, [&] {
         SteerTo(prop->transform()->position(), 0.0f);
         return Holding(prop, mover->GrabLeft.Get());
-    }, 6.0)) << "the left hand grabs the prop on contact";
+    }, 6.0)) << "the left hand grabs the prop on contact; right hand holds it: " << Holding(prop, mover->GrabRight.Get())
+             << ", hips at " << Hips()->position().x << ", " << Hips()->position().z << ", prop at "
+             << prop->transform()->position().x << ", " << prop->transform()->position().y << ", " << prop->transform()->position().z;
     ASSERT_TRUE(WalkPath(c.carry, 15.0)) << "carried into the throw zone";
     runtime.RunFor(0.4);
     ASSERT_TRUE(Holding(prop, mover->GrabLeft.Get())) << "still held in the throw zone";
     ASSERT_TRUE(mover->GrabLeft->thrown) << "the hand is inside the throw zone";
 
-    eng::GameObject* button = eng::GameObject::Find("HUD/Throw Button");
+    eng::GameObject* button = eng::GameObject::Find("Controls/Throw Button");
     ASSERT_NE(button, nullptr);
     button->GetComponent<eng::Button>()->Press();
     runtime.Frame();
