@@ -435,6 +435,28 @@ ShadowSetup RenderSystem::Impl::RenderShadows(const Camera* camera, const Light*
     if (!anyReceiver) return s;
     lo = Vector3(std::max(lo.x, seenLo.x), std::max(lo.y, seenLo.y), seenLo.z);
     hi = Vector3(std::min(hi.x, seenHi.x), std::min(hi.y, seenHi.y), seenHi.z);
+    // The sun's projection runs along its rays, so a caster's shadow falls inside the caster's
+    // own outline in this frame: only those outlines need texels. Flat meshes (floors, rugs)
+    // leave no shadow on anything and would otherwise stretch the map over the whole ground.
+    Vector3 castLo(1e30f, 1e30f, 1e30f), castHi(-1e30f, -1e30f, -1e30f);
+    for (Renderer* r : Renderer::All()) {
+        if (!r->castShadows || !r->isDrawn() || r->drawnMaterial().isTransparent() || !dynamic_cast<MeshRenderer*>(r))
+            continue;
+        const Bounds b = r->bounds();
+        if (std::min({b.extents.x, b.extents.y, b.extents.z}) < 0.005f) continue;
+        Vector3 cLo(1e30f, 1e30f, 1e30f), cHi(-1e30f, -1e30f, -1e30f);
+        for (int i = 0; i < 8; ++i) {
+            Vector3 p = toLight * Vector3(i & 1 ? b.Max().x : b.Min().x, i & 2 ? b.Max().y : b.Min().y,
+                                          i & 4 ? b.Max().z : b.Min().z);
+            cLo = Vector3::Min(cLo, p);
+            cHi = Vector3::Max(cHi, p);
+        }
+        if (cHi.x < lo.x || cLo.x > hi.x || cHi.y < lo.y || cLo.y > hi.y) continue;
+        castLo = Vector3::Min(castLo, cLo);
+        castHi = Vector3::Max(castHi, cHi);
+    }
+    lo = Vector3(std::max(lo.x, castLo.x), std::max(lo.y, castLo.y), std::min(lo.z, castLo.z));
+    hi = Vector3(std::min(hi.x, castHi.x), std::min(hi.y, castHi.y), hi.z);
     if (hi.x <= lo.x || hi.y <= lo.y) return s;
     // Whole half-metres for the extent and whole texels for the centre: moving the camera then
     // slides the map by whole texels and rarely rescales it, which keeps shadow edges still.
@@ -885,9 +907,8 @@ void RenderSystem::SetQuality(const RenderQuality& quality) {
 RenderQuality RenderSystem::QualityFor(const std::string& glRenderer) {
     RenderQuality q;
     if (Window::IsSoftwareRenderer(glRenderer)) {
-        // A CPU rasteriser pays for every shadow texel and every sample: a smaller map and one
-        // filtered sample per pixel keep a frame in budget; shadows stay soft-edged.
-        q.maxShadowResolution = 1024;
+        // A CPU rasteriser pays for every shadow sample: one filtered sample per pixel instead of
+        // four keeps a frame in budget (the map's size costs it little).
         q.filteredShadows = false;
     }
     return q;
