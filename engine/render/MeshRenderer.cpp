@@ -16,19 +16,16 @@ std::function<void(GameObject*, PrimitiveType)>& Decorator() {
 
 const Mesh& MeshRenderer::drawnMesh() const { return mesh ? *mesh : *Mesh::Primitive(primitive); }
 
-Bounds MeshRenderer::bounds() const {
-    // Transforming the local box's centre and half extents by the absolute matrix gives the
+Bounds MeshRenderer::bounds() const { return WorldBounds(drawnMesh().bounds(), transform()->localToWorldMatrix()); }
+
+Bounds MeshRenderer::WorldBounds(const Bounds& local, const Matrix4x4& m) {
+    // Transforming the box's centre, and its half extents by the absolute matrix, gives the
     // tightest axis-aligned box around the transformed box (Arvo's method).
-    const Bounds& local = drawnMesh().bounds();
-    const Matrix4x4 m = transform()->localToWorldMatrix();
-    Vector3 c = m.MultiplyPoint3x4(local.center);
-    Vector3 e;
-    for (int r = 0; r < 3; ++r)
-        e[r] = std::fabs(m(r, 0)) * local.extents.x + std::fabs(m(r, 1)) * local.extents.y +
-               std::fabs(m(r, 2)) * local.extents.z;
     Bounds b;
-    b.center = c;
-    b.extents = e;
+    b.center = m.MultiplyPoint3x4(local.center);
+    for (int r = 0; r < 3; ++r)
+        b.extents[r] = std::fabs(m(r, 0)) * local.extents.x + std::fabs(m(r, 1)) * local.extents.y +
+                       std::fabs(m(r, 2)) * local.extents.z;
     return b;
 }
 

@@ -19,6 +19,8 @@ public:
     /// The mesh that is drawn (never null).
     const Mesh& drawnMesh() const;
     Bounds bounds() const override;
+    /// The axis-aligned box around `local` transformed by `localToWorld`.
+    static Bounds WorldBounds(const Bounds& local, const Matrix4x4& localToWorld);
 };
 
 /// A new object with a MeshRenderer showing the primitive (named after it unless `name` is

@@ -105,12 +105,31 @@ bool Intersects(const Frustum& f, const Bounds& b) {
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
 
-struct DrawItem {
+// A mesh renderer as drawn this frame, worked out once for the shadow pass and every camera.
+struct SceneMesh {
     const MeshRenderer* renderer;
     const Mesh* mesh;
     Matrix4x4 model;
+    Bounds bounds;
+    bool transparent;
+};
+
+struct DrawItem {
+    const SceneMesh* item;
     float distance;  // from the camera, for sorting
 };
+
+// The box around `b` in a frame turned by `toFrame` (the sun's frame for the shadow fit).
+void TurnedBox(const Bounds& b, const Quaternion& toFrame, Vector3& lo, Vector3& hi) {
+    lo = Vector3(1e30f, 1e30f, 1e30f);
+    hi = Vector3(-1e30f, -1e30f, -1e30f);
+    for (int i = 0; i < 8; ++i) {
+        Vector3 p = toFrame * Vector3(i & 1 ? b.Max().x : b.Min().x, i & 2 ? b.Max().y : b.Min().y,
+                                      i & 4 ? b.Max().z : b.Min().z);
+        lo = Vector3::Min(lo, p);
+        hi = Vector3::Max(hi, p);
+    }
+}
 
 struct TransparentItem {
     float distance;
@@ -168,6 +187,7 @@ struct RenderSystem::Impl {
     RenderStats stats;
     SteadyClock::time_point lastRender{};
 
+    std::vector<SceneMesh> sceneMeshes;
     std::vector<DrawItem> opaque, transparent;
     std::vector<ParticleInstance> instanceScratch;
     std::vector<std::pair<float, uint32_t>> particleOrder;
@@ -180,7 +200,8 @@ struct RenderSystem::Impl {
     ShadowSetup RenderShadows(const Camera* camera, const Light* sun, const EnvironmentSettings& env);
     void RenderCamera(const Camera& cam, int w, int h, const Light* sun, const ShadowSetup& shadow,
                       const EnvironmentSettings& env, bool drawDebug);
-    void DrawMesh(const DrawItem& item, int shadowMode);
+    void GatherScene();
+    void DrawMesh(const SceneMesh& item, int shadowMode);
     void DrawParticles(const ParticleSystem& ps, const Camera& cam, const Matrix4x4& viewProj, const EnvironmentSettings& env,
                        Vector3 vignette);
     void DrawOutlines(const Camera& cam, const Matrix4x4& viewProj, int w, int h);
@@ -391,7 +412,21 @@ bool Visible(const Renderer& r, const Camera* cam) {
     return !cam || cam->cullingMask.Contains(r.gameObject()->layer());
 }
 
+bool SeenBy(const SceneMesh& m, const Camera& cam) { return cam.cullingMask.Contains(m.renderer->gameObject()->layer()); }
+
 }  // namespace
+
+void RenderSystem::Impl::GatherScene() {
+    sceneMeshes.clear();
+    for (Renderer* r : Renderer::All()) {
+        auto* mr = dynamic_cast<MeshRenderer*>(r);
+        if (!mr || !mr->isDrawn()) continue;
+        const Mesh& mesh = mr->drawnMesh();
+        const Matrix4x4 model = mr->transform()->localToWorldMatrix();
+        sceneMeshes.push_back({mr, &mesh, model, MeshRenderer::WorldBounds(mesh.bounds(), model),
+                               mr->drawnMaterial().isTransparent()});
+    }
+}
 
 ShadowSetup RenderSystem::Impl::RenderShadows(const Camera* camera, const Light* sun, const EnvironmentSettings& env) {
     ShadowSetup s;
@@ -420,17 +455,16 @@ ShadowSetup RenderSystem::Impl::RenderShadows(const Camera* camera, const Light*
     Vector3 seenLo(1e30f, 1e30f, 1e30f), seenHi(-1e30f, -1e30f, -1e30f);
     const Frustum view = ExtractFrustum(camera->projectionMatrix() * camera->worldToCameraMatrix());
     bool anyReceiver = false;
-    for (Renderer* r : Renderer::All()) {
-        if (!r->receiveShadows || !Visible(*r, camera) || !dynamic_cast<MeshRenderer*>(r)) continue;
-        const Bounds b = r->bounds();
-        if (!Intersects(view, b) || Vector3::Distance(b.center, centre) > radius + b.extents.Magnitude()) continue;
+    for (const SceneMesh& m : sceneMeshes) {
+        const Bounds& b = m.bounds;
+        if (!m.renderer->receiveShadows || !SeenBy(m, *camera) || !Intersects(view, b) ||
+            Vector3::Distance(b.center, centre) > radius + b.extents.Magnitude())
+            continue;
         anyReceiver = true;
-        for (int i = 0; i < 8; ++i) {
-            Vector3 p = toLight * Vector3(i & 1 ? b.Max().x : b.Min().x, i & 2 ? b.Max().y : b.Min().y,
-                                          i & 4 ? b.Max().z : b.Min().z);
-            seenLo = Vector3::Min(seenLo, p);
-            seenHi = Vector3::Max(seenHi, p);
-        }
+        Vector3 bLo, bHi;
+        TurnedBox(b, toLight, bLo, bHi);
+        seenLo = Vector3::Min(seenLo, bLo);
+        seenHi = Vector3::Max(seenHi, bHi);
     }
     if (!anyReceiver) return s;
     lo = Vector3(std::max(lo.x, seenLo.x), std::max(lo.y, seenLo.y), seenLo.z);
@@ -439,18 +473,12 @@ ShadowSetup RenderSystem::Impl::RenderShadows(const Camera* camera, const Light*
     // own outline in this frame: only those outlines need texels. Flat meshes (floors, rugs)
     // leave no shadow on anything and would otherwise stretch the map over the whole ground.
     Vector3 castLo(1e30f, 1e30f, 1e30f), castHi(-1e30f, -1e30f, -1e30f);
-    for (Renderer* r : Renderer::All()) {
-        if (!r->castShadows || !r->isDrawn() || r->drawnMaterial().isTransparent() || !dynamic_cast<MeshRenderer*>(r))
+    for (const SceneMesh& m : sceneMeshes) {
+        const Bounds& b = m.bounds;
+        if (!m.renderer->castShadows || m.transparent || std::min({b.extents.x, b.extents.y, b.extents.z}) < 0.005f)
             continue;
-        const Bounds b = r->bounds();
-        if (std::min({b.extents.x, b.extents.y, b.extents.z}) < 0.005f) continue;
-        Vector3 cLo(1e30f, 1e30f, 1e30f), cHi(-1e30f, -1e30f, -1e30f);
-        for (int i = 0; i < 8; ++i) {
-            Vector3 p = toLight * Vector3(i & 1 ? b.Max().x : b.Min().x, i & 2 ? b.Max().y : b.Min().y,
-                                          i & 4 ? b.Max().z : b.Min().z);
-            cLo = Vector3::Min(cLo, p);
-            cHi = Vector3::Max(cHi, p);
-        }
+        Vector3 cLo, cHi;
+        TurnedBox(b, toLight, cLo, cHi);
         if (cHi.x < lo.x || cLo.x > hi.x || cHi.y < lo.y || cLo.y > hi.y) continue;
         castLo = Vector3::Min(castLo, cLo);
         castHi = Vector3::Max(castHi, cHi);
@@ -492,18 +520,13 @@ ShadowSetup RenderSystem::Impl::RenderShadows(const Camera* camera, const Light*
     shadowProgram.Use();
     shadowProgram.Set("uLightViewProj", s.lightViewProj);
     const Frustum lightFrustum = ExtractFrustum(s.lightViewProj);
-    for (Renderer* r : Renderer::All()) {
-        if (!r->castShadows || !r->isDrawn()) continue;
-        const Material& m = r->drawnMaterial();
-        if (m.isTransparent()) continue;
-        auto* mr = dynamic_cast<MeshRenderer*>(r);
-        if (!mr || !Intersects(lightFrustum, mr->bounds())) continue;
-        GpuMesh& g = Upload(mr->drawnMesh());
+    for (const SceneMesh& m : sceneMeshes) {
+        if (!m.renderer->castShadows || m.transparent || !Intersects(lightFrustum, m.bounds)) continue;
+        GpuMesh& g = Upload(*m.mesh);
         if (!g.indexCount) continue;
-        if (m.doubleSided) glDisable(GL_CULL_FACE);
+        if (m.renderer->drawnMaterial().doubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
-        Matrix4x4 model = mr->transform()->localToWorldMatrix();
-        glUniformMatrix4fv(shadowModelLoc, 1, GL_FALSE, model.m);
+        glUniformMatrix4fv(shadowModelLoc, 1, GL_FALSE, m.model.m);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
@@ -515,7 +538,7 @@ ShadowSetup RenderSystem::Impl::RenderShadows(const Camera* camera, const Light*
     return s;
 }
 
-void RenderSystem::Impl::DrawMesh(const DrawItem& item, int shadowMode) {
+void RenderSystem::Impl::DrawMesh(const SceneMesh& item, int shadowMode) {
     const MeshRenderer& r = *item.renderer;
     const Material& m = r.drawnMaterial();
     GpuMesh& g = Upload(*item.mesh);
@@ -732,19 +755,14 @@ void RenderSystem::Impl::RenderCamera(const Camera& cam, int w, int h, const Lig
     const Frustum frustum = ExtractFrustum(viewProj);
     opaque.clear();
     transparent.clear();
-    for (Renderer* r : Renderer::All()) {
-        if (!Visible(*r, &cam)) continue;
-        auto* mr = dynamic_cast<MeshRenderer*>(r);
-        if (!mr) continue;
-        const Bounds b = mr->bounds();
-        if (!Intersects(frustum, b)) continue;
-        DrawItem item{mr, &mr->drawnMesh(), mr->transform()->localToWorldMatrix(), Vector3::Distance(b.center, camPos)};
-        (mr->drawnMaterial().isTransparent() ? transparent : opaque).push_back(item);
+    for (const SceneMesh& m : sceneMeshes) {
+        if (!SeenBy(m, cam) || !Intersects(frustum, m.bounds)) continue;
+        (m.transparent ? transparent : opaque).push_back({&m, Vector3::Distance(m.bounds.center, camPos)});
     }
     // Near to far lets the depth test reject hidden surfaces early; the mesh breaks ties so that
     // equal meshes draw one after another.
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        return a.distance != b.distance ? a.distance < b.distance : a.mesh < b.mesh;
+        return a.distance != b.distance ? a.distance < b.distance : a.item->mesh < b.item->mesh;
     });
 
     const float amb = std::max(0.0f, env.ambientIntensity);
@@ -786,7 +804,7 @@ void RenderSystem::Impl::RenderCamera(const Camera& cam, int w, int h, const Lig
     glFrontFace(GL_CW);  // see the winding rule in Mesh.h
     glCullFace(GL_BACK);
     const int shadowMode = shadow.active ? shadow.mode : 0;
-    for (const DrawItem& item : opaque) DrawMesh(item, shadowMode);
+    for (const DrawItem& d : opaque) DrawMesh(*d.item, shadowMode);
 
     if (cam.clearFlags == CameraClearFlags::Skybox) {
         // At the far plane with the depth test on, only pixels no geometry covers are shaded.
@@ -823,11 +841,11 @@ void RenderSystem::Impl::RenderCamera(const Camera& cam, int w, int h, const Lig
     currentVariant = -1;  // the sky used its own program
     for (const TransparentItem& t : queue) {
         if (t.mesh) {
-            if (t.mesh->renderer->drawnMaterial().renderMode == RenderMode::Additive)
+            if (t.mesh->item->renderer->drawnMaterial().renderMode == RenderMode::Additive)
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
             else
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            DrawMesh(*t.mesh, shadowMode);
+            DrawMesh(*t.mesh->item, shadowMode);
         } else {
             DrawParticles(*t.system, cam, viewProj, env, vignette);
             currentVariant = -1;
@@ -965,6 +983,7 @@ void RenderSystem::Render() {
         Camera* mainCam = Camera::main();
         Camera* shadowCam = mainCam ? mainCam : (cameras.empty() ? nullptr : cameras.front());
         Light* sun = Light::sun();
+        s.GatherScene();
         const ShadowSetup shadow = s.RenderShadows(shadowCam, sun, env);
 
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
