@@ -4,6 +4,9 @@
 #include "engine/data/SceneManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/PropsManager.h"
+#include "game/ui/UIManager.h"
+#include "engine/ui/LocalizedText.h"
+#include "engine/ui/Text.h"
 
 namespace app {
 
@@ -33,10 +36,23 @@ void LevelWatch::AfterFrame() {
         ++wins_;
         if (announce_) eng::Log::Infof("{}: won", name_);
     }
-    if (level->hasPlayerLost && !lost_) {
-        lost_ = true;
-        ++losses_;
-        if (announce_) eng::Log::Infof("{}: lost (time is up)", name_);
+    // What the lose screen says, once it is open (time up, or a prop or the mover lost).
+    if (!lost_) {
+        auto* ui = eng::FindObjectOfType<game::UIManager>();
+        eng::GameObject* lose = ui ? ui->LoseUI.Get() : nullptr;
+        eng::GameObject* message = ui ? ui->DefeatMessage.Get() : nullptr;
+        if (lose && lose->activeInHierarchy()) {
+            lost_ = true;
+            ++losses_;
+            std::string term;
+            if (message) {
+                if (auto* lt = message->GetComponentInChildren<eng::LocalizedText>(true)) term = lt->Term();
+            }
+            std::string shown;
+            if (message)
+                if (auto* t = message->GetComponentInChildren<eng::Text>(true)) shown = t->text;
+            eng::Log::Infof("{}: lose screen shows \"{}\" ({})", name_, term, shown);
+        }
     }
 }
 

@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Checks what a headless run of the game left in its data folder and log.
+
+    check_run.py won N DATA          after `--autoplay --levels N` on a fresh folder
+    check_run.py reopened N DATA LOG after a second run on the same folder: level N opened
+    check_run.py timed-out DATA LOG  after a run that stood still until the countdown ended
+    check_run.py same-save A B       two runs with the same seed and script saved the same bytes
+"""
+import json
+import os
+import sys
+
+
+def fail(msg):
+    print("FAIL: " + msg)
+    sys.exit(1)
+
+
+def lines(path):
+    if not os.path.exists(path):
+        fail(path + " is missing")
+    with open(path, encoding="utf-8") as f:
+        return [json.loads(l) for l in f if l.strip()]
+
+
+def save(data):
+    with open(os.path.join(data, "save.json"), "rb") as f:
+        raw = f.read()
+    if raw.startswith(b"\xef\xbb\xbf"):
+        fail("save.json starts with a byte-order mark")
+    return json.loads(raw.decode("utf-8"))
+
+
+def won(n, data):
+    n = int(n)
+    s = save(data)
+    if s["mostAdvancedLevel"]["LevelNumber"] != n + 1:
+        fail("mostAdvancedLevel is %r, not level %d" % (s["mostAdvancedLevel"], n + 1))
+    # The last level's coins come with its "tap to continue", after the run has stopped.
+    if n >= 2 and s["coins"] <= 0:
+        fail("no coins after %d wins" % n)
+    items = s["characters"] + s["accessories"]
+    if not any(0 < i["percentageUnlocked"] for i in items if not i["isPurchased"]):
+        fail("no progress on the item being unlocked")
+    prog = [e for e in lines(os.path.join(data, "analytics.jsonl")) if e.get("event") == "progression"]
+    wanted = []
+    for k in range(1, n + 1):
+        wanted += [("start", "Level %d" % k), ("complete", "Level %d" % k)]
+    got = [(e["status"], e["name"]) for e in prog if e["status"] in ("start", "complete")]
+    it = iter(got)
+    if not all(w in it for w in wanted):
+        fail("progression events out of order or missing: %r" % got)
+    achieved = [e for e in lines(os.path.join(data, "attribution.jsonl")) if e.get("event") == "af_level_achieved"]
+    if len(achieved) != n:
+        fail("%d af_level_achieved events, expected %d" % (len(achieved), n))
+
+
+def reopened(n, data, log):
+    with open(log, encoding="utf-8") as f:
+        text = f.read()
+    if "LOADING FROM " not in text:
+        fail("the second run did not load the save")
+    prog = [e for e in lines(os.path.join(data, "analytics.jsonl")) if e.get("event") == "progression"]
+    name = "Level %d" % int(n)
+    if not prog or prog[-1] != dict(prog[-1], status="start", name=name):
+        fail("the second run did not open %s (last progression %r)" % (name, prog[-1:] or None))
+
+
+def timed_out(data, log):
+    with open(log, encoding="utf-8") as f:
+        text = f.read()
+    if 'Level 1: lose screen shows "TIME\'S UP !"' not in text:
+        fail("the lose screen with TIME'S UP ! was not shown")
+    prog = [e for e in lines(os.path.join(data, "analytics.jsonl")) if e.get("event") == "progression"]
+    if not any(e["status"] == "fail" and e["name"] == "Level 1" for e in prog):
+        fail("no fail progression event for Level 1")
+
+
+def same_save(a, b):
+    with open(os.path.join(a, "save.json"), "rb") as fa, open(os.path.join(b, "save.json"), "rb") as fb:
+        ra, rb = fa.read(), fb.read()
+    # The save names its own path; compare the rest.
+    ja, jb = json.loads(ra), json.loads(rb)
+    ja.pop("saveFile", None)
+    jb.pop("saveFile", None)
+    if ja != jb:
+        fail("the two runs saved different progress")
+
+
+if __name__ == "__main__":
+    mode, args = sys.argv[1], sys.argv[2:]
+    {"won": won, "reopened": reopened, "timed-out": timed_out, "same-save": same_save}[mode](*args)
+    print("ok: " + mode)
