@@ -58,6 +58,7 @@ void RegisterLevelTypes() {
         .Field("EntryWaypoints", &TruckController1::EntryWaypoints)
         .Field("ExitWaypoints", &TruckController1::ExitWaypoints)
         .Field("BackUpPoint", &TruckController1::BackUpPoint)
+        .Field("cameraController", &TruckController1::cameraController)
         .Field("MainCamera_", &TruckController1::MainCamera_)
         .Field("testExit", &TruckController1::testExit);
     eng::RegisterComponent<TruckController>("TruckController")

@@ -5,6 +5,7 @@
 // progress is added, the next level unlocked and the save written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -267,6 +268,41 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{2, "Chair 1", {{2.6f, 0, 4.2f}}, {{1.0f, 0, 3.0f}, {0, 0, 1.0f}, {0, 0, -0.8f}, {0, 0, -1.3f}}, 5},
                       LevelCase{3, "Chair 1", {{2.4f, 0, 4.2f}}, {{1.0f, 0, 3.0f}, {0, 0, 1.0f}, {0, 0, -0.8f}, {0, 0, -1.3f}}, 7}),
     [](const ::testing::TestParamInfo<LevelCase>& p) { return "Level" + std::to_string(p.param.number); });
+
+// Every prop of level 1 can be taken by walking into it from the room: the hands meet it
+// before the body pushes it away or over.
+struct PickupCase {
+    const char* prop;
+    Vector3 from;  ///< where the walk into the prop starts
+};
+void PrintTo(const PickupCase& c, std::ostream* os) { *os << c.prop; }
+
+class PropPickup : public LevelScene, public ::testing::WithParamInterface<PickupCase> {};
+
+TEST_P(PropPickup, WalkingIntoThePropPutsItInTheLeftHand) {
+    ASSERT_NO_FATAL_FAILURE(Load(1));
+    eng::GameObject* prop = eng::GameObject::Find(GetParam().prop);
+    ASSERT_NE(prop, nullptr);
+    ASSERT_TRUE(WalkPath({GetParam().from}, 8.0));
+    ASSERT_TRUE(leveltest::RunUntil(runtime, [&] {
+        SteerTo(prop->transform()->position(), 0.0f);
+        return Holding(prop, mover->GrabLeft.Get());
+    }, 5.0)) << "prop at " << prop->transform()->position().x << ", " << prop->transform()->position().y << ", "
+             << prop->transform()->position().z;
+    // Carried a few metres, it comes along.
+    ASSERT_TRUE(WalkPath({{-0.5f, 0, 2.6f}}, 8.0));
+    EXPECT_TRUE(Holding(prop, mover->GrabLeft.Get()));
+    EXPECT_LT(Vector3::Distance(prop->transform()->position(), Hips()->position()), 1.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelOne, PropPickup,
+                         ::testing::Values(PickupCase{"Chair 1", {-2.6f, 0, 3.9f}}, PickupCase{"Floor Lamp 1", {3.0f, 0, 4.0f}},
+                                           PickupCase{"Moving Box 1", {0.8f, 0, 2.2f}}),
+                         [](const ::testing::TestParamInfo<PickupCase>& p) {
+                             std::string n = p.param.prop;
+                             n.erase(std::remove(n.begin(), n.end(), ' '), n.end());
+                             return n;
+                         });
 
 // Level 3's loft: up the ramp the upper floor's walls and furniture appear, down again they go.
 TEST_F(LevelScene, LevelThreesLoftShowsItsUpperFloorWhileTheMoverIsUpThere) {
