@@ -48,6 +48,7 @@ void Rigidbody::SetPosition(Vector3 p) {
     if (auto* s = Ready()) {
         s->world->Teleport(*s, p, q);
         s->chain.Capture(transform());
+        s->placementCheckStep = s->world->stepCount();
     }
 }
 
@@ -57,6 +58,7 @@ void Rigidbody::SetRotation(Quaternion q) {
     if (auto* s = Ready()) {
         s->world->Teleport(*s, p, q);
         s->chain.Capture(transform());
+        s->placementCheckStep = s->world->stepCount();
     }
 }
 

@@ -54,68 +54,129 @@ static uint64_t PairKey(int64_t a, int64_t b) { return (static_cast<uint64_t>(a)
 Vector3 WorldImpl::PointVelocity(const ColliderState& c, const btVector3& point, bool preStep) const {
     const BodyState* b = c.body;
     if (!b || !b->body) return Vector3::Zero();
-    if (preStep) return FromBt(b->preLinear + b->preAngular.cross(point - b->preCom));
+    if (preStep) {
+        if (!AwakeAtStart(b->body.get())) return Vector3::Zero();  // it slept: it stood still
+        return FromBt(b->preLinear + b->preAngular.cross(point - b->preCom));
+    }
     return FromBt(b->body->getVelocityInLocalPoint(point - b->body->getCenterOfMassPosition()));
 }
 
+
 void WorldImpl::CollectContacts() {
     points_.clear();
+    runs_.clear();
+    // Contacts between two still objects are those of the last pass, unless something that could
+    // remove their manifolds happened in between; then they are read again.
+    const bool carry = stillContactsValid_;
+    // Asleep (or static) both before and after the step: the step did not touch its contacts.
+    const bool noneFellAsleep = noneFellAsleep_;
+    auto still = [noneFellAsleep](const btCollisionObject* o) {
+        return !o->isActive() && (noneFellAsleep || !AwakeAtStart(o));
+    };
     uint32_t order = 0;
     const int manifolds = dispatcher_->getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
         btPersistentManifold* mf = dispatcher_->getManifoldByIndexInternal(m);
         const int n = mf->getNumContacts();
         if (n == 0) continue;
-        const ProxyRecord* r0 = RecordOf(mf->getBody0());
-        const ProxyRecord* r1 = RecordOf(mf->getBody1());
+        const btCollisionObject* o0 = mf->getBody0();
+        const btCollisionObject* o1 = mf->getBody1();
+        const bool asleep = !o0->isActive() && !o1->isActive();
+        const bool bothStill = asleep && still(o0) && still(o1);
+        if (bothStill && carry) continue;
+        const ProxyRecord* r0 = RecordOf(o0);
+        const ProxyRecord* r1 = RecordOf(o1);
         if (!r0 || !r1) continue;
-        // Two sleeping (or static) sides cannot change: only the pair's presence matters, and
-        // without compounds the whole manifold is one collider pair.
-        if (r0->single && r1->single && !mf->getBody0()->isActive() && !mf->getBody1()->isActive()) {
-            bool touching = false;
-            for (int i = 0; i < n && !touching; ++i) {
-                const btManifoldPoint& p = mf->getContactPoint(i);
-                touching = p.getDistance() <= settings.contactOffset || p.getAppliedImpulse() > 0;
+        if (bothStill) {
+            // No Stay is sent and an Enter cannot be new, so only the pair's presence matters;
+            // without compounds the whole manifold is one collider pair.
+            if (r0->single && r1->single) {
+                bool touching = false;
+                for (int i = 0; i < n && !touching; ++i) {
+                    const btManifoldPoint& p = mf->getContactPoint(i);
+                    touching = p.getDistance() <= settings.contactOffset || p.getAppliedImpulse() > 0;
+                }
+                if (!touching || r0->single == r1->single) continue;
+                const bool flip = r1->singleSeq < r0->singleSeq;
+                ColliderState* a = flip ? r1->single : r0->single;
+                ColliderState* b = flip ? r0->single : r1->single;
+                runs_.push_back({PairKey(a->seq, b->seq), order++, static_cast<uint32_t>(points_.size()), 0, a, b,
+                                 flip ? o1 : o0, flip ? o0 : o1, true});
+                continue;
             }
-            ColliderState* a = r0->single;
-            ColliderState* b = r1->single;
-            if (!touching || a == b) continue;
-            if (b->seq < a->seq) std::swap(a, b);
-            points_.push_back({PairKey(a->seq, b->seq), a, b, btVector3(0, 0, 0), btVector3(0, 1, 0), 0, 0, order++});
-            continue;
         }
+        // Without compounds every point belongs to the same pair.
+        const bool singles = r0->single && r1->single;
+        if (singles && r0->single == r1->single) continue;
+        const bool singlesFlip = singles && r1->singleSeq < r0->singleSeq;
+        const uint64_t singlesKey = !singles         ? 0
+                                    : singlesFlip ? PairKey(r1->singleSeq, r0->singleSeq)
+                                                  : PairKey(r0->singleSeq, r1->singleSeq);
         for (int i = 0; i < n; ++i) {
             const btManifoldPoint& p = mf->getContactPoint(i);
             // Touching, or a predictive (swept) contact that the solver had to act on.
             if (!(p.getDistance() <= settings.contactOffset || p.getAppliedImpulse() > 0)) continue;
-            ColliderState* a = ColliderFor(r0, p.m_index0);
-            ColliderState* b = ColliderFor(r1, p.m_index1);
+            ColliderState* a = singles ? r0->single : ColliderFor(r0, p.m_index0);
+            ColliderState* b = singles ? r1->single : ColliderFor(r1, p.m_index1);
             if (!a || !b || a == b) continue;
+            const btCollisionObject* oa = o0;
+            const btCollisionObject* ob = o1;
             btVector3 normal = p.m_normalWorldOnB;  // from b towards a
-            if (b->seq < a->seq) {
+            if (singles ? singlesFlip : b->seq < a->seq) {
                 std::swap(a, b);
+                std::swap(oa, ob);
                 normal = -normal;
             }
-            points_.push_back({PairKey(a->seq, b->seq), a, b, (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f,
-                               normal, p.getDistance(), p.getAppliedImpulse(), order++});
+            const uint64_t key = singles ? singlesKey : PairKey(a->seq, b->seq);
+            const auto at = static_cast<uint32_t>(points_.size());
+            // Points of one pair come in a row; a run keeps them together through the sort.
+            ContactRun* last = runs_.empty() ? nullptr : &runs_.back();
+            if (last && last->key == key && last->pointCount > 0 && last->firstPoint + last->pointCount == at)
+                ++last->pointCount;
+            else
+                runs_.push_back({key, order++, at, 1, a, b, oa, ob, asleep});
+            points_.push_back({(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f, normal, p.getDistance(),
+                               p.getAppliedImpulse()});
         }
     }
-    std::sort(points_.begin(), points_.end(),
-              [](const PointRecord& x, const PointRecord& y) { return x.key != y.key ? x.key < y.key : x.order < y.order; });
-    contactsNow_.clear();
-    pointStart_.clear();
-    for (size_t i = 0; i < points_.size(); ++i) {
-        if (i > 0 && points_[i].key == points_[i - 1].key) continue;
+    std::sort(runs_.begin(), runs_.end(),
+              [](const ContactRun& x, const ContactRun& y) { return x.key != y.key ? x.key < y.key : x.order < y.order; });
+    std::vector<PairRecord>& fresh = carry ? freshContacts_ : contactsNow_;
+    fresh.clear();
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        const ContactRun& r = runs_[i];
+        if (i > 0 && r.key == runs_[i - 1].key) {
+            ++fresh.back().runCount;
+            continue;
+        }
         PairRecord pr;
-        pr.key = points_[i].key;
-        pr.sa = points_[i].a;
-        pr.sb = points_[i].b;
-        pr.a = Handle<Collider>(pr.sa->component);
-        pr.b = Handle<Collider>(pr.sb->component);
-        contactsNow_.push_back(pr);
-        pointStart_.push_back(i);
+        pr.key = r.key;
+        pr.sa = r.a;
+        pr.sb = r.b;
+        pr.a = r.a->handle;
+        pr.b = r.b->handle;
+        pr.asleep = r.asleep;
+        pr.firstRun = i;
+        pr.runCount = 1;
+        pr.oa = r.oa;
+        pr.ob = r.ob;
+        fresh.push_back(pr);
     }
-    pointStart_.push_back(points_.size());
+    if (carry) {
+        // The last pass's still pairs and this pass's others, in key order (no key is in both:
+        // a pair is still or not).
+        contactsNow_.clear();
+        size_t k = 0;
+        for (const PairRecord& old : contacts_) {
+            if (!still(old.oa) || !still(old.ob)) continue;
+            while (k < fresh.size() && fresh[k].key < old.key) contactsNow_.push_back(fresh[k++]);
+            PairRecord& kept = contactsNow_.emplace_back(old);
+            kept.asleep = true;
+            kept.runCount = 0;
+        }
+        while (k < fresh.size()) contactsNow_.push_back(fresh[k++]);
+    }
+    stillContactsValid_ = true;
     DiffPairs(contacts_, contactsNow_, false);
     std::swap(contacts_, contactsNow_);
 }
@@ -126,8 +187,14 @@ void WorldImpl::CollectTriggers() {
     std::vector<int> indices;
     AabbCollector aabb;
     aabb.out = &candidates;
-    for (auto& cp : colliders_) {
-        ColliderState& t = *cp;
+    if (triggerListDirty_) {
+        triggerListDirty_ = false;
+        triggerColliders_.clear();
+        for (auto& cp : colliders_)
+            if (!cp->pending && cp->isTrigger && cp->object) triggerColliders_.push_back(cp.get());
+    }
+    for (ColliderState* tp : triggerColliders_) {
+        ColliderState& t = *tp;
         if (t.pending || !t.isTrigger || !t.object) continue;
         btVector3 mn, mx;
         t.object->getCollisionShape()->getAabb(t.object->getWorldTransform(), mn, mx);
@@ -157,8 +224,9 @@ void WorldImpl::CollectTriggers() {
                 pr.key = PairKey(a->seq, b->seq);
                 pr.sa = a;
                 pr.sb = b;
-                pr.a = Handle<Collider>(a->component);
-                pr.b = Handle<Collider>(b->component);
+                pr.a = a->handle;
+                pr.b = b->handle;
+                pr.asleep = Asleep(a) && Asleep(b);
                 triggersNow_.push_back(pr);
             }
         }
@@ -173,31 +241,42 @@ void WorldImpl::CollectTriggers() {
 
 void WorldImpl::DiffPairs(std::vector<PairRecord>& previous, std::vector<PairRecord>& current, bool trigger) {
     size_t i = 0, k = 0;
-    auto addPoints = [&](PendingEvent& e, size_t pair) {
+    auto addPoints = [&](PendingEvent& e, const PairRecord& pair) {
         e.firstPoint = eventPoints_.size();
-        for (size_t p = pointStart_[pair]; p < pointStart_[pair + 1]; ++p) {
-            const PointRecord& pr = points_[p];
-            ContactPoint cp;
-            cp.point = FromBt(pr.point);
-            cp.normal = FromBt(pr.normalOnB);
-            cp.separation = pr.distance;
-            cp.impulse = pr.impulse;
-            cp.thisCollider = pr.a->component;
-            cp.otherCollider = pr.b->component;
-            eventPoints_.push_back(cp);
+        for (size_t r = pair.firstRun; r < pair.firstRun + pair.runCount; ++r) {
+            const ContactRun& run = runs_[r];
+            for (uint32_t p = run.firstPoint; p < run.firstPoint + run.pointCount; ++p) {
+                const PointRecord& pr = points_[p];
+                ContactPoint cp;
+                cp.point = FromBt(pr.point);
+                cp.normal = FromBt(pr.normalOnB);
+                cp.separation = pr.distance;
+                cp.impulse = pr.impulse;
+                cp.thisCollider = pair.sa->component;
+                cp.otherCollider = pair.sb->component;
+                eventPoints_.push_back(cp);
+            }
         }
         e.pointCount = eventPoints_.size() - e.firstPoint;
     };
-    auto relative = [&](const PairRecord& pr, size_t pair, bool pre) {
-        btVector3 at = trigger ? btVector3(0, 0, 0) : points_[pointStart_[pair]].point;
+    // The velocity at the pair's first point (the origin for triggers and point-less pairs).
+    auto relative = [&](const PairRecord& pr, bool pre) {
+        btVector3 at(0, 0, 0);
+        if (!trigger) {
+            for (size_t r = pr.firstRun; r < pr.firstRun + pr.runCount; ++r)
+                if (runs_[r].pointCount > 0) {
+                    at = points_[runs_[r].firstPoint].point;
+                    break;
+                }
+        }
         return PointVelocity(*pr.sb, at, pre) - PointVelocity(*pr.sa, at, pre);
     };
     while (i < previous.size() || k < current.size()) {
         if (k < current.size() && (i >= previous.size() || current[k].key < previous[i].key)) {
             PendingEvent e{EventKind::Enter, trigger, current[k].a, current[k].b};
             if (!trigger) {
-                addPoints(e, k);
-                e.relativeVelocityAB = relative(current[k], k, true);
+                addPoints(e, current[k]);
+                e.relativeVelocityAB = relative(current[k], true);
             }
             events_.push_back(e);
             ++k;
@@ -209,11 +288,11 @@ void WorldImpl::DiffPairs(std::vector<PairRecord>& previous, std::vector<PairRec
             events_.push_back(e);
             ++i;
         } else {
-            if (!(Asleep(current[k].sa) && Asleep(current[k].sb))) {
+            if (!current[k].asleep) {
                 PendingEvent e{EventKind::Stay, trigger, current[k].a, current[k].b};
                 if (!trigger) {
-                    addPoints(e, k);
-                    e.relativeVelocityAB = relative(current[k], k, false);
+                    addPoints(e, current[k]);
+                    e.relativeVelocityAB = relative(current[k], false);
                 }
                 events_.push_back(e);
             }
@@ -265,8 +344,9 @@ void WorldImpl::DeliverEvent(const PendingEvent& e, size_t) {
     Collider* a = e.a.Get();
     Collider* b = e.b.Get();
     if (!a || !b) return;
+    // A built collider knows its body (none for a static one); only one being rebuilt looks it up.
     auto bodyOf = [](Collider* c) -> Rigidbody* {
-        if (c->state_ && c->state_->body) return c->state_->body->component;
+        if (c->state_ && !c->state_->pending) return c->state_->body ? c->state_->body->component : nullptr;
         return FindOwnerBody(*c);
     };
     auto send = [&](Collider* self, Collider* other, bool flip) {

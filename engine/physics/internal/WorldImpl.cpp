@@ -6,7 +6,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/internal/BulletConvert.h"
@@ -67,12 +70,23 @@ uint32_t LayerBit(int layer) { return 1u << static_cast<uint32_t>(layer & 31); }
 
 btTransform PoseOf(Transform* t) { return ToBt(t->position(), t->rotation()); }
 
+// A contact between two objects at rest is carried from step to step without reading it again,
+// as long as nothing could have removed it. Bullet removes contacts on its own only between
+// objects one of which moved; this catches any other way a resting contact could end.
+void ContactEnded(btPersistentManifold* const& manifold) {
+    const btCollisionObject* a = manifold->getBody0();
+    const btCollisionObject* b = manifold->getBody1();
+    if (a->isActive() || b->isActive()) return;  // read again at the next step anyway
+    if (const ProxyRecord* r = RecordOf(a); r && r->world) r->world->InvalidateStillContacts();
+}
+
 }  // namespace
 
 WorldImpl::WorldImpl(PhysicsWorld& owner, const PhysicsSettings& s) : settings(s), owner_(owner) {
     gCalculateCombinedFrictionCallback = &AverageFriction;
     gCalculateCombinedRestitutionCallback = &AverageRestitution;
     gContactAddedCallback = &CombinePerPoint;
+    gContactEndedCallback = &ContactEnded;
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
@@ -125,8 +139,10 @@ void WorldImpl::AddBody(Rigidbody* rb) {
     auto b = std::make_unique<BodyState>();
     b->world = this;
     b->component = rb;
+    b->transform = rb->transform();
     b->seq = rb->InstanceId();
     b->comOffset.setIdentity();
+    b->comInverse.setIdentity();
     b->moveTarget.setIdentity();
     rb->state_ = b.get();
     bodies_.push_back(std::move(b));  // sorted at the next Flush
@@ -160,6 +176,14 @@ void WorldImpl::AddCollider(Collider* c) {
     auto s = std::make_unique<ColliderState>();
     s->world = this;
     s->component = c;
+    s->transform = c->transform();
+    s->gameObject = c->gameObject();
+    s->handle = Handle<Collider>(c);
+    using Primitive = ColliderState::Primitive;
+    s->primitive = dynamic_cast<BoxCollider*>(c)      ? Primitive::Box
+                   : dynamic_cast<SphereCollider*>(c)  ? Primitive::Sphere
+                   : dynamic_cast<CapsuleCollider*>(c) ? Primitive::Capsule
+                                                       : Primitive::Other;
     s->seq = c->InstanceId();
     s->localInBody.setIdentity();
     c->state_ = s.get();
@@ -173,6 +197,7 @@ void WorldImpl::RemoveCollider(Collider* c) {
     AddRemovalExits(*s);
     DetachCollider(*s);
     c->state_ = nullptr;
+    triggerListDirty_ = true;
     colliders_.erase(std::find_if(colliders_.begin(), colliders_.end(), [s](const auto& p) { return p.get() == s; }));
 }
 
@@ -213,10 +238,11 @@ Rigidbody* WorldImpl::FindOwnerBody(const Collider& c) {
 void WorldImpl::Flush() {
     if (!dirty_) return;
     dirty_ = false;
+    InvalidateStillContacts();
     // Bodies first, in hierarchy order (parents write their poses before their children).
     for (auto& b : bodies_) {
         int depth = 0;
-        for (Transform* t = b->component->transform()->parent(); t; t = t->parent()) ++depth;
+        for (Transform* t = b->transform->parent(); t; t = t->parent()) ++depth;
         b->depth = depth;
     }
     std::stable_sort(bodies_.begin(), bodies_.end(), [](const auto& x, const auto& y) {
@@ -237,11 +263,13 @@ void WorldImpl::BuildBody(BodyState& b) {
     btRigidBody::btRigidBodyConstructionInfo info(b.component->mass, nullptr, b.shape, btVector3(0.1f, 0.1f, 0.1f));
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserPointer(&b.proxy);
+    SetAwakeAtStart(b.body.get(), false);
     b.proxy = ProxyRecord{};
+    b.proxy.world = this;
     b.proxy.body = &b;
-    b.body->setWorldTransform(PoseOf(b.component->transform()));
+    b.body->setWorldTransform(PoseOf(b.transform));
     b.body->setSleepingThresholds(settings.sleepLinearVelocity, settings.sleepAngularVelocity);
-    b.chain.Capture(b.component->transform());
+    b.chain.Capture(b.transform);
     b.pending = false;
     b.shapeDirty = true;
     // Authored values are applied by RebuildBodyShape through RefreshBody(force).
@@ -265,6 +293,7 @@ void WorldImpl::ResolveAttachment(ColliderState& c) {
     c.built = BuildShape(c.desc, c.scale);
     c.chain.Capture(comp->transform());
     c.body = target;
+    c.onBodyObject = target && target->component->gameObject() == c.gameObject;
     c.pending = false;
     if (target) {
         btTransform bodyPose = PoseOf(target->component->transform());
@@ -297,6 +326,7 @@ void WorldImpl::DetachCollider(ColliderState& c) {
     }
     c.body = nullptr;
     c.childIndex = -1;
+    c.onBodyObject = false;
     c.pending = true;
     dirty_ = true;
 }
@@ -312,23 +342,62 @@ void WorldImpl::BuildColliderObject(ColliderState& c) {
     if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     c.object->setCollisionFlags(flags);
     c.proxy = ProxyRecord{};
+    c.proxy.world = this;
     c.proxy.collider = &c;
     c.object->setUserPointer(&c.proxy);
+    SetAwakeAtStart(c.object.get(), false);
     UpdateProxy(c);
     world_->addCollisionObject(c.object.get(), 1, -1);
     // Parked asleep: Bullet skips its bounds; we refresh them whenever we move it.
     c.object->forceActivationState(ISLAND_SLEEPING);
+    if (c.isTrigger) triggerListDirty_ = true;
+    InvalidateStillContacts();
+    if (btBroadphaseProxy* p = c.object->getBroadphaseHandle()) WakeBodiesAround(*c.object, p->m_aabbMin, p->m_aabbMax);
 }
 
 void WorldImpl::DestroyColliderObject(ColliderState& c) {
     if (!c.object) return;
+    InvalidateStillContacts();
+    if (btBroadphaseProxy* p = c.object->getBroadphaseHandle()) WakeBodiesAround(*c.object, p->m_aabbMin, p->m_aabbMax);
     world_->removeCollisionObject(c.object.get());
     c.object.reset();
+    triggerListDirty_ = true;
+}
+
+// Bullet never wakes a sleeping body for a static object that moved, changed or went away (it
+// looks only at pairs with an awake side), so a box asleep on a floor would hang in the air
+// when the floor goes. The bodies whose bounds meet a solid static object where it was or
+// where it is now are woken instead.
+void WorldImpl::WakeBodiesAround(const btCollisionObject& o, const btVector3& lo, const btVector3& hi) {
+    if (!o.hasContactResponse()) return;  // triggers push nothing
+    struct Waker final : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            const ProxyRecord* r = RecordOf(other);
+            if (r && r->body && !other->isActive()) other->activate();
+            return true;
+        }
+    } waker;
+    broadphase_->aabbTest(lo, hi, waker);
+}
+
+void WorldImpl::MoveStaticObject(ColliderState& c, const btTransform& pose) {
+    btCollisionObject& o = *c.object;
+    btBroadphaseProxy* p = o.getBroadphaseHandle();
+    btVector3 lo = p ? p->m_aabbMin : btVector3(0, 0, 0), hi = p ? p->m_aabbMax : btVector3(0, 0, 0);
+    o.setWorldTransform(pose);
+    world_->updateSingleAabb(&o);
+    if (c.isTrigger || !p) return;  // a trigger's overlaps are tested afresh every step
+    InvalidateStillContacts();
+    lo.setMin(p->m_aabbMin);
+    hi.setMax(p->m_aabbMax);
+    WakeBodiesAround(o, lo, hi);
 }
 
 void WorldImpl::UpdateProxy(ColliderState& c) {
     c.proxy.trigger = c.isTrigger;
     c.proxy.single = &c;
+    c.proxy.singleSeq = c.seq;
     c.proxy.layers = LayerBit(c.layer);
     c.proxy.collidesWith = collideMask_[static_cast<size_t>(c.layer & 31)];
 }
@@ -341,12 +410,13 @@ void WorldImpl::UpdateProxy(BodyState& b) {
     }
     b.proxy.trigger = false;
     b.proxy.single = !b.compound && !b.solids.empty() ? b.solids[0] : nullptr;
+    b.proxy.singleSeq = b.proxy.single ? b.proxy.single->seq : 0;
     b.proxy.layers = layers;
     b.proxy.collidesWith = with;
 }
 
 btTransform WorldImpl::TransformPose(const BodyState& b) const {
-    return b.body->getWorldTransform() * b.comOffset.inverse();
+    return b.body->getWorldTransform() * b.comInverse;
 }
 
 void WorldImpl::AddBodyToWorld(BodyState& b) {
@@ -361,6 +431,7 @@ void WorldImpl::AddBodyToWorld(BodyState& b) {
 
 void WorldImpl::RemoveBodyFromWorld(BodyState& b) {
     if (b.body && b.body->getBroadphaseHandle()) world_->removeRigidBody(b.body.get());
+    InvalidateStillContacts();
 }
 
 // Solid colliders make the body's shape: one collider becomes the shape itself with the
@@ -433,6 +504,7 @@ void WorldImpl::RebuildBodyShape(BodyState& b) {
         }
         b.shape = b.compound.get();
     }
+    b.comInverse = b.comOffset.inverse();
     for (int k = 0; k < 3; ++k) inertia[k] = std::max(inertia[k], btScalar(1e-6));
     b.inertiaPerKg = inertia;
     b.body->setCollisionShape(b.shape);
@@ -478,7 +550,10 @@ void WorldImpl::RefreshBody(BodyState& b) {
     if (kinematicChanged || rb->mass != b.mass) {
         const bool inWorld = body.getBroadphaseHandle() != nullptr;
         // A switch between kinematic and dynamic changes which pairs exist: re-enter the world.
-        if (kinematicChanged && inWorld) world_->removeRigidBody(&body);
+        if (kinematicChanged && inWorld) {
+            world_->removeRigidBody(&body);
+            InvalidateStillContacts();
+        }
         b.mass = rb->mass;
         b.isKinematic = rb->isKinematic;
         RebuildMass(b);
@@ -544,6 +619,7 @@ void WorldImpl::Teleport(BodyState& b, Vector3 position, Quaternion rotation) {
 }
 
 void WorldImpl::RefilterAll() {
+    InvalidateStillContacts();
     for (auto& c : colliders_) {
         UpdateProxy(*c);
         if (c->object) {
@@ -592,6 +668,7 @@ void WorldImpl::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
     btCollisionObject* oa = objectOf(a);
     btCollisionObject* ob = objectOf(b);
     if (!oa || !ob || oa == ob) return;
+    InvalidateStillContacts();
     oa->setIgnoreCollisionCheck(ob, ignore);
     ob->setIgnoreCollisionCheck(oa, ignore);
 }

@@ -37,9 +37,12 @@ namespace eng::detail {
 class WorldImpl;
 struct BodyState;
 struct ColliderState;
+struct JointDesc;
 
 /// Local pose of every Transform from an object up to its root: a change anywhere in the
-/// chain means the object moved, without computing world poses.
+/// chain means the object moved, without computing world poses. Most objects sit a level or
+/// two deep, so those links are kept inline: checking a resting object then reads nothing but
+/// its Transforms.
 struct TransformChain {
     struct Link {
         Transform* transform = nullptr;
@@ -47,13 +50,17 @@ struct TransformChain {
         Quaternion rotation;
         Vector3 scale;
     };
-    std::vector<Link> links;
+    static constexpr size_t kInline = 2;
+    size_t count = 0;
+    std::array<Link, kInline> nearLinks{};
+    std::vector<Link> farLinks;  ///< links past the inline ones
     void Capture(Transform* t);
     bool Changed(Transform* t) const;
 };
 
 /// What a Bullet collision object stands for (its user pointer).
 struct ProxyRecord {
+    WorldImpl* world = nullptr;
     BodyState* body = nullptr;          ///< set for a body's object
     ColliderState* collider = nullptr;  ///< set for a static collider's or a trigger's own object
     uint32_t layers = 0;                ///< layer bits of the colliders behind this object
@@ -61,25 +68,35 @@ struct ProxyRecord {
     bool trigger = false;
     /// The one collider behind this object when there is exactly one (no compound), else null.
     ColliderState* single = nullptr;
+    int64_t singleSeq = 0;  ///< its sequence number
 };
 
-struct ColliderState {
-    WorldImpl* world = nullptr;
+// The fields that the per-step checks read come first, so that a resting object costs as few
+// cache lines as possible.
+struct alignas(64) ColliderState {
     Collider* component = nullptr;
-    int64_t seq = 0;
+    Transform* transform = nullptr;    ///< the component's, cached
+    GameObject* gameObject = nullptr;  ///< the component's, cached
     BodyState* body = nullptr;   ///< attached body, or null for a static collider
-    int childIndex = -1;         ///< position in the body's solid shape
+    int64_t seq = 0;
     bool pending = true;         ///< not built yet
+    bool onBodyObject = false;   ///< attached to a body on its own object (shares its Transform)
+    /// The component's class when it is one of the primitives, whose geometry the per-step check
+    /// compares field by field; Other goes through Describe.
+    enum class Primitive : uint8_t { Other, Box, Sphere, Capsule } primitive = Primitive::Other;
     // What the current build was made from.
-    ShapeDesc desc;
-    Vector3 scale = Vector3::One();
     bool isTrigger = false;
     int layer = 0;
     PhysicMaterial material;
+    ShapeDesc desc;
+    TransformChain chain;
+    Vector3 scale = Vector3::One();
     Transform* parent = nullptr;
+    WorldImpl* world = nullptr;
+    Handle<Collider> handle;
+    int childIndex = -1;         ///< position in the body's solid shape
     BuiltShape built;
     btTransform localInBody;  ///< shape frame in the body's Transform frame (unscaled)
-    TransformChain chain;
     // Own collision object: static colliders and triggers.
     std::unique_ptr<btCollisionObject> object;
     ProxyRecord proxy;
@@ -87,14 +104,25 @@ struct ColliderState {
 
 struct JointState;
 
-struct BodyState {
-    WorldImpl* world = nullptr;
+struct alignas(64) BodyState {
     Rigidbody* component = nullptr;
+    Transform* transform = nullptr;  ///< the component's, cached
+    std::unique_ptr<btRigidBody> body;
+    // Authored values in effect.
+    float mass = 1, drag = 0, angularDrag = 0, dampingStep = 0;
+    int constraints = 0;
+    bool useGravity = true, isKinematic = false, neverSleep = false, ccd = true;
+    bool hasMoveTarget = false;
+    /// Step at which the colliders sharing this body's Transform must re-check their scale and
+    /// parent: the chain was recaptured after a change (a teleport, a kinematic move).
+    int64_t placementCheckStep = -1;
+    TransformChain chain;
+    ProxyRecord proxy;
+    WorldImpl* world = nullptr;
     int64_t seq = 0;
     int depth = 0;
     bool pending = true;
     bool shapeDirty = true;
-    std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> emptyShape;
     btCollisionShape* shape = nullptr;
@@ -102,19 +130,12 @@ struct BodyState {
     std::vector<ColliderState*> triggers;
     std::vector<JointState*> joints;       ///< joints that use this body (either side)
     btTransform comOffset;                 ///< centre-of-mass frame in the Transform frame
-    // Authored values in effect.
-    float mass = 1, drag = 0, angularDrag = 0;
-    bool useGravity = true, isKinematic = false, neverSleep = false, ccd = true;
-    int constraints = 0;
-    float linearDamping = 0, angularDamping = 0, dampingStep = 0;
+    btTransform comInverse;                ///< its inverse, for the poses written back each step
     float minHalfExtent = 0.5f;
     btVector3 inertiaPerKg{0.1f, 0.1f, 0.1f};
     bool customMaterial = false;
-    TransformChain chain;
-    ProxyRecord proxy;
     // Per step.
     btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0}, preCom{0, 0, 0};
-    bool hasMoveTarget = false;
     btTransform moveTarget;
 };
 
@@ -150,15 +171,28 @@ struct PairRecord {
     Handle<Collider> a, b;
     ColliderState* sa = nullptr;
     ColliderState* sb = nullptr;
+    bool asleep = false;  ///< both sides asleep or static after the step: no Stay
+    size_t firstRun = 0, runCount = 0;  ///< into runs_ (contacts only)
+    const btCollisionObject* oa = nullptr;  ///< the Bullet objects behind a and b (contacts only)
+    const btCollisionObject* ob = nullptr;
 };
 
 struct PointRecord {
-    uint64_t key;
-    ColliderState* a;
-    ColliderState* b;
     btVector3 point, normalOnB;  ///< normal from b towards a
     btScalar distance, impulse;
-    uint32_t order;
+};
+
+/// Consecutive points of one manifold that belong to one collider pair. Runs are sorted instead
+/// of single points: a resting box has four points and one run.
+struct ContactRun {
+    uint64_t key;
+    uint32_t order;               ///< emission order, the tie-break that keeps the sort stable
+    uint32_t firstPoint, pointCount;  ///< into points_; none for a pair both sides of which slept through the step
+    ColliderState* a;
+    ColliderState* b;
+    const btCollisionObject* oa;
+    const btCollisionObject* ob;
+    bool asleep;
 };
 
 enum class EventKind : uint8_t { Enter, Stay, Exit };
@@ -216,6 +250,8 @@ public:
     void RebuildMass(BodyState& b);
     void RebuildBodyShape(BodyState& b);
     static Rigidbody* FindOwnerBody(const Collider& c);
+    /// Resting contacts are read afresh at the next contact pass (something may have ended them).
+    void InvalidateStillContacts() { stillContactsValid_ = false; }
 
     int bodyCount() const { return static_cast<int>(bodies_.size()); }
     int colliderCount() const { return static_cast<int>(colliders_.size()); }
@@ -229,6 +265,8 @@ private:
     void ResolveAttachment(ColliderState& c);
     void BuildColliderObject(ColliderState& c);
     void DestroyColliderObject(ColliderState& c);
+    void MoveStaticObject(ColliderState& c, const btTransform& pose);
+    void WakeBodiesAround(const btCollisionObject& o, const btVector3& lo, const btVector3& hi);
     void DetachCollider(ColliderState& c);
     void AddBodyToWorld(BodyState& b);
     void RemoveBodyFromWorld(BodyState& b);
@@ -241,9 +279,12 @@ private:
     void MarkJointsPending(BodyState& b);
     // Per step (WorldSync.cpp).
     void SyncIn(float dt);
+    bool FieldsApplied(const BodyState& b) const;
     bool ColliderChanged(ColliderState& c) const;
-    void UpdateJointParams(JointState& j, float dt);
+    bool PlacementChanged(const ColliderState& c) const;
+    void UpdateJointParams(JointState& j, const JointDesc& desc, float dt);
     void WriteBack();
+    void UpdateAwakeBounds();
     void PlaceTriggers();
     void CheckBreaks();
     // Events (WorldEvents.cpp).
@@ -271,10 +312,22 @@ private:
     int64_t steps_ = 0;
     float lastDt_ = 0.02f;
 
+    std::vector<BodyState*> awake_;  ///< bodies awake after the step, in bodies_ order
+    size_t awakeAtStart_ = 0;        ///< bodies awake when the step began
+    /// Every body awake at the start of the step is awake after it: then an object asleep after
+    /// the step slept through it, which the contact pass need not check object by object.
+    bool noneFellAsleep_ = false;
+    std::vector<btCollisionObject*> awakeObjects_;  ///< their Bullet objects, in Bullet's order
+    std::vector<ColliderState*> triggerColliders_;  ///< built triggers, by seq
+    bool triggerListDirty_ = true;
     std::vector<PointRecord> points_;
-    std::vector<PairRecord> contacts_, contactsNow_;
+    std::vector<ContactRun> runs_;
+    std::vector<PairRecord> contacts_, contactsNow_, freshContacts_;
+    /// Nothing that could end a contact between two sleeping or static objects happened since
+    /// the last contact pass (no object added, removed, rebuilt or moved by hand), so such
+    /// contacts carry over without looking at their points.
+    bool stillContactsValid_ = false;
     std::vector<PairRecord> triggers_, triggersNow_;
-    std::vector<size_t> pointStart_;  ///< first point of each pair in contactsNow_
     std::vector<PendingEvent> events_;
     std::vector<ContactPoint> eventPoints_;
     std::vector<PendingEvent> removalExits_;
@@ -288,5 +341,11 @@ private:
 inline ProxyRecord* RecordOf(const btCollisionObject* o) {
     return o ? static_cast<ProxyRecord*>(o->getUserPointer()) : nullptr;
 }
+
+/// Whether a body was awake when the step began. A contact between two objects that were asleep
+/// (or static) before and after the step was not touched by the step. Kept in the object's
+/// second user index, beside its activation state, so the contact pass reads nothing else.
+inline bool AwakeAtStart(const btCollisionObject* o) { return o->getUserIndex2() == 1; }
+inline void SetAwakeAtStart(btCollisionObject* o, bool awake) { o->setUserIndex2(awake ? 1 : 0); }
 
 }  // namespace eng::detail

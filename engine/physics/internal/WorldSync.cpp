@@ -6,7 +6,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/internal/BulletConvert.h"
@@ -19,6 +22,21 @@ namespace {
 btTransform PoseOf(Transform* t) { return ToBt(t->position(), t->rotation()); }
 
 btScalar Radians(float degrees) { return degrees * Mathf::Deg2Rad; }
+
+// The checks below visit every object each step and mostly find nothing changed; what they
+// cost is waiting for memory, so the objects a few places ahead are fetched early.
+constexpr size_t kStateAhead = 8;   // our records
+constexpr size_t kFieldsAhead = 4;  // the components and Transforms they point at
+// Components keep their own fields after the Component base.
+constexpr size_t kOwnFields = sizeof(Component);
+// Where a GameObject keeps its layer, after its name and tag (a hint: a wrong guess only costs time).
+constexpr size_t kLayerAt = sizeof(Object) + 2 * sizeof(std::string);
+
+void Fetch(const void* p, size_t from, size_t to) {
+    const char* c = static_cast<const char*>(p);
+    for (size_t at = from; at < to; at += 64) __builtin_prefetch(c + at);
+    __builtin_prefetch(c + to - 1);
+}
 
 // The basis of a joint frame in its object's local frame: x = axis, y = the secondary axis made
 // orthogonal to it, z = x × y.
@@ -40,28 +58,63 @@ btMatrix3x3 JointBasis(Vector3 axis, Vector3 secondary) {
 }  // namespace
 
 void TransformChain::Capture(Transform* t) {
-    links.clear();
-    for (Transform* x = t; x; x = x->parent())
-        links.push_back({x, x->localPosition(), x->localRotation(), x->localScale()});
+    count = 0;
+    farLinks.clear();
+    for (Transform* x = t; x; x = x->parent(), ++count) {
+        const Link l{x, x->localPosition(), x->localRotation(), x->localScale()};
+        if (count < kInline) nearLinks[count] = l;
+        else farLinks.push_back(l);
+    }
 }
 
 bool TransformChain::Changed(Transform* t) const {
     size_t i = 0;
     for (Transform* x = t; x; x = x->parent(), ++i) {
-        if (i >= links.size()) return true;
-        const Link& l = links[i];
+        if (i >= count) return true;
+        const Link& l = i < kInline ? nearLinks[i] : farLinks[i - kInline];
         if (l.transform != x || !l.position.ExactlyEquals(x->localPosition()) ||
             !l.rotation.ExactlyEquals(x->localRotation()) || !l.scale.ExactlyEquals(x->localScale()))
             return true;
     }
-    return i != links.size();
+    return i != count;
 }
 
+// True when RefreshBody would find nothing to apply: the check every body pays each step, so
+// it reads only the component's fields and our copy of them.
+bool WorldImpl::FieldsApplied(const BodyState& b) const {
+    const Rigidbody* rb = b.component;
+    return rb->mass == b.mass && rb->isKinematic == b.isKinematic && rb->drag == b.drag &&
+           rb->angularDrag == b.angularDrag && lastDt_ == b.dampingStep && rb->useGravity == b.useGravity &&
+           rb->neverSleep == b.neverSleep && static_cast<int>(rb->constraints) == b.constraints &&
+           (rb->collisionDetectionMode != CollisionDetectionMode::Discrete) == b.ccd;
+}
+
+// The collider's own fields and geometry. Scale and parent come from the Transform chain and
+// are checked only when the chain changed (PlacementChanged).
 bool WorldImpl::ColliderChanged(ColliderState& c) const {
     Collider* comp = c.component;
-    if (comp->isTrigger != c.isTrigger || comp->gameObject()->layer() != c.layer ||
-        !(comp->material == c.material) || comp->transform()->parent() != c.parent)
+    if (comp->isTrigger != c.isTrigger || c.gameObject->layer() != c.layer || !(comp->material == c.material))
         return true;
+    // The primitives' fields compare as Describe would fill them (the rest of the description
+    // keeps its defaults), without the virtual call.
+    const ShapeDesc& was = c.desc;
+    using Primitive = ColliderState::Primitive;
+    switch (c.primitive) {
+        case Primitive::Box: {
+            const auto* box = static_cast<const BoxCollider*>(comp);
+            return !(box->center == was.center && box->size == was.size);
+        }
+        case Primitive::Sphere: {
+            const auto* sphere = static_cast<const SphereCollider*>(comp);
+            return !(sphere->center == was.center && sphere->radius == was.radius);
+        }
+        case Primitive::Capsule: {
+            const auto* capsule = static_cast<const CapsuleCollider*>(comp);
+            return !(capsule->center == was.center && capsule->radius == was.radius && capsule->height == was.height &&
+                     capsule->direction == was.direction);
+        }
+        case Primitive::Other: break;
+    }
     // Reused between colliders: reset what a collider type may leave unset (keeps the capacity).
     ShapeDesc& d = scratchDesc_;
     d.kind = ShapeDesc::Kind::Box;
@@ -72,18 +125,27 @@ bool WorldImpl::ColliderChanged(ColliderState& c) const {
     d.direction = 1;
     d.points.clear();
     comp->Describe(d);
-    if (!(scratchDesc_ == c.desc)) return true;
-    if (!comp->transform()->lossyScale().ExactlyEquals(c.scale)) return true;
-    return false;
+    return !(scratchDesc_ == c.desc);
+}
+
+bool WorldImpl::PlacementChanged(const ColliderState& c) const {
+    return c.transform->parent() != c.parent || !c.transform->lossyScale().ExactlyEquals(c.scale);
 }
 
 void WorldImpl::SyncIn(float dt) {
     // Bodies: authored fields, then poses that game code set since the last step.
-    for (auto& bp : bodies_) {
-        BodyState& b = *bp;
+    const size_t bodyCount = bodies_.size();
+    for (size_t i = 0; i < bodyCount; ++i) {
+        if (i + kStateAhead < bodyCount) Fetch(bodies_[i + kStateAhead].get(), 0, 128);
+        if (i + kFieldsAhead < bodyCount) {
+            const BodyState& ahead = *bodies_[i + kFieldsAhead];
+            Fetch(ahead.component, kOwnFields, kOwnFields + 40);
+            Fetch(ahead.transform, kOwnFields, kOwnFields + 56);
+        }
+        BodyState& b = *bodies_[i];
         if (!b.body) continue;
-        RefreshBody(b);
-        Transform* t = b.component->transform();
+        if (!FieldsApplied(b)) RefreshBody(b);
+        Transform* t = b.transform;
         if (b.hasMoveTarget) {
             b.hasMoveTarget = false;
             const btTransform from = TransformPose(b);
@@ -96,6 +158,7 @@ void WorldImpl::SyncIn(float dt) {
             world_->updateSingleAabb(b.body.get());
             t->SetPositionAndRotation(FromBt(to.getOrigin()), FromBt(to.getRotation()));
             b.chain.Capture(t);
+            b.placementCheckStep = steps_;
             continue;
         }
         if (b.isKinematic) {
@@ -105,28 +168,44 @@ void WorldImpl::SyncIn(float dt) {
         if (b.chain.Changed(t)) {
             Teleport(b, t->position(), t->rotation());
             b.chain.Capture(t);
+            b.placementCheckStep = steps_;
         }
     }
     // Colliders: rebuilt when their authored geometry changed; static ones follow their Transform.
-    for (auto& cp : colliders_) {
-        ColliderState& c = *cp;
+    const size_t colliderCount = colliders_.size();
+    for (size_t i = 0; i < colliderCount; ++i) {
+        if (i + kStateAhead < colliderCount) Fetch(colliders_[i + kStateAhead].get(), 0, 192);
+        if (i + kFieldsAhead < colliderCount) {
+            const ColliderState& ahead = *colliders_[i + kFieldsAhead];
+            Fetch(ahead.component, kOwnFields, kOwnFields + 56);
+            Fetch(ahead.gameObject, kLayerAt, kLayerAt + sizeof(int));
+            if (!ahead.onBodyObject) Fetch(ahead.transform, kOwnFields, kOwnFields + 56);
+        }
+        ColliderState& c = *colliders_[i];
         if (c.pending) continue;
         if (ColliderChanged(c)) {
             c.pending = true;
             dirty_ = true;
             continue;
         }
-        Transform* t = c.component->transform();
-        if (!c.body) {
-            if (c.chain.Changed(t)) {
-                c.object->setWorldTransform(PoseOf(t) * c.built.offset);
-                world_->updateSingleAabb(c.object.get());
-                c.chain.Capture(t);
+        Transform* t = c.transform;
+        if (c.onBodyObject) {
+            // The body's pass saw this Transform; scale and parent matter only if it changed.
+            if (c.body->placementCheckStep == steps_ && PlacementChanged(c)) {
+                c.pending = true;
+                dirty_ = true;
             }
-        } else if (c.component->gameObject() != c.body->component->gameObject()) {
-            // A child collider moved against its body: the compound must be rebuilt.
-            if (c.chain.Changed(t)) {
-                c.chain.Capture(t);
+        } else if (c.chain.Changed(t)) {
+            if (PlacementChanged(c)) {
+                c.pending = true;
+                dirty_ = true;
+                continue;
+            }
+            c.chain.Capture(t);
+            if (!c.body) {
+                MoveStaticObject(c, PoseOf(t) * c.built.offset);
+            } else {
+                // A child collider moved against its body: the compound must be rebuilt.
                 btTransform local = TransformPose(*c.body).inverse() * PoseOf(t) * c.built.offset;
                 const btScalar turn = std::fabs(local.getRotation().dot(c.localInBody.getRotation()));
                 if (!(local.getOrigin() - c.localInBody.getOrigin()).fuzzyZero() || turn < btScalar(1 - 1e-7)) {
@@ -138,15 +217,16 @@ void WorldImpl::SyncIn(float dt) {
     }
     if (dirty_) Flush();
     // Joints: rebuild on frame changes, then this step's targets, ramps and rows.
+    JointDesc current;
     for (auto& jp : joints_) {
         JointState& j = *jp;
         Joint* comp = j.component;
         if (comp->IsBroken()) continue;
+        current = JointDesc{};
+        comp->Describe(current);
         if (j.constraint) {
             Rigidbody* connected = comp->connectedBody.Get();
             BodyState* target = connected ? connected->state_ : nullptr;
-            JointDesc current;
-            comp->Describe(current);
             Vector3 secondary = current.hasSecondaryAxis ? current.secondaryAxis : Vector3::Up();
             bool rebuild = target != j.b || comp->connectedBody.Id() != j.connected ||
                            !comp->anchor.ExactlyEquals(j.anchor) || !comp->axis.ExactlyEquals(j.axis) ||
@@ -161,13 +241,19 @@ void WorldImpl::SyncIn(float dt) {
         }
         if (j.pending) BuildJoint(j);
         if (!j.constraint) continue;
-        UpdateJointParams(j, dt);
+        UpdateJointParams(j, current, dt);
         j.constraint->Prepare(dt);
     }
-    // Velocities before the step: the speed of an impact is read from these.
+    // Velocities before the step: the speed of an impact is read from these. A sleeping body
+    // stands still, so only awake ones are recorded.
+    awakeAtStart_ = 0;
     for (auto& bp : bodies_) {
         BodyState& b = *bp;
         if (!b.body) continue;
+        const bool awake = b.body->isActive();
+        SetAwakeAtStart(b.body.get(), awake);
+        if (!awake) continue;
+        ++awakeAtStart_;
         b.preLinear = b.body->getLinearVelocity();
         b.preAngular = b.body->getAngularVelocity();
         b.preCom = b.body->getCenterOfMassPosition();
@@ -247,9 +333,7 @@ void WorldImpl::BuildJoint(JointState& j) {
     j.rampsStarted = false;
 }
 
-void WorldImpl::UpdateJointParams(JointState& j, float dt) {
-    JointDesc desc;
-    j.component->Describe(desc);
+void WorldImpl::UpdateJointParams(JointState& j, const JointDesc& desc, float dt) {
     JointParams& p = j.constraint->params;
     p.linear = desc.linear;
     p.angular = desc.angular;
@@ -303,33 +387,79 @@ void WorldImpl::UpdateJointParams(JointState& j, float dt) {
 }
 
 void WorldImpl::WriteBack() {
-    for (auto& bp : bodies_) {
-        BodyState& b = *bp;
-        if (!b.body || b.isKinematic || !b.body->isActive()) continue;
-        const btTransform t = TransformPose(b);
-        b.component->transform()->SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
-        const float maxSpin = b.component->maxAngularVelocity;
-        const btVector3 w = b.body->getAngularVelocity();
-        if (maxSpin >= 0 && w.length2() > maxSpin * maxSpin) b.body->setAngularVelocity(w * (maxSpin / w.length()));
+    // Only awake bodies moved; the later passes of the step use the same list.
+    awake_.clear();
+    size_t stayedAwake = 0;
+    for (auto& bp : bodies_)
+        if (bp->body && bp->body->isActive()) {
+            awake_.push_back(bp.get());
+            stayedAwake += AwakeAtStart(bp->body.get()) ? 1 : 0;
+        }
+    noneFellAsleep_ = stayedAwake == awakeAtStart_;
+    for (BodyState* b : awake_) {
+        if (b->isKinematic) continue;
+        const btTransform t = TransformPose(*b);
+        b->transform->SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+        const float maxSpin = b->component->maxAngularVelocity;
+        const btVector3 w = b->body->getAngularVelocity();
+        if (maxSpin >= 0 && w.length2() > maxSpin * maxSpin) b->body->setAngularVelocity(w * (maxSpin / w.length()));
     }
     // Record after every write: a child's local pose depends on its parent's new pose.
-    for (auto& bp : bodies_)
-        if (bp->body && !bp->isKinematic && bp->body->isActive()) bp->chain.Capture(bp->component->transform());
+    for (BodyState* b : awake_)
+        if (!b->isKinematic) b->chain.Capture(b->transform);
 }
 
 void WorldImpl::PlaceTriggers() {
-    for (auto& bp : bodies_) {
+    for (BodyState* bp : awake_) {
         BodyState& b = *bp;
-        if (!b.body || !b.body->isActive()) continue;
-        const btTransform pose = TransformPose(b);
-        for (ColliderState* c : b.triggers) {
-            if (!c->object) continue;
-            c->object->setWorldTransform(pose * c->localInBody);
-            world_->updateSingleAabb(c->object.get());
-            c->chain.Capture(c->component->transform());
+        if (!b.triggers.empty()) {
+            const btTransform pose = TransformPose(b);
+            for (ColliderState* c : b.triggers) {
+                if (!c->object) continue;
+                c->object->setWorldTransform(pose * c->localInBody);
+                world_->updateSingleAabb(c->object.get());
+                c->chain.Capture(c->transform);
+            }
         }
         for (ColliderState* c : b.solids)
-            if (c->component->gameObject() != b.component->gameObject()) c->chain.Capture(c->component->transform());
+            if (!c->onBodyObject) c->chain.Capture(c->transform);
+    }
+}
+
+// Bounds after the step, so that triggers and queries see where bodies are now. Bullet's own
+// pass would box a moving body at its pose and again at its interpolation pose; after the step
+// the two are the same, so one box gives the same bounds. Objects go in Bullet's order, since
+// the broadphase tree depends on the order of its updates; the awake ones are our bodies
+// (static objects and triggers are parked asleep).
+void WorldImpl::UpdateAwakeBounds() {
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+    awakeObjects_.clear();
+    if (awake_.size() * 4 < static_cast<size_t>(objects.size())) {
+        for (BodyState* b : awake_) awakeObjects_.push_back(b->body.get());
+        std::sort(awakeObjects_.begin(), awakeObjects_.end(),
+                  [](const btCollisionObject* x, const btCollisionObject* y) {
+                      return x->getWorldArrayIndex() < y->getWorldArrayIndex();
+                  });
+    } else {
+        for (int i = 0; i < objects.size(); ++i)
+            if (objects[i]->isActive()) awakeObjects_.push_back(objects[i]);
+    }
+    for (btCollisionObject* o : awakeObjects_) {
+        if (!o->getBroadphaseHandle()) continue;
+        if (!(o->getInterpolationWorldTransform() == o->getWorldTransform())) {
+            world_->updateSingleAabb(o);
+            continue;
+        }
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        lo -= margin;
+        hi += margin;
+        if (!o->isStaticObject() && !((hi - lo).length2() < btScalar(1e12))) {
+            world_->updateSingleAabb(o);  // Bullet's own handling of a body gone astray
+            continue;
+        }
+        broadphase_->setAabb(o->getBroadphaseHandle(), lo, hi, dispatcher_.get());
     }
 }
 
@@ -362,8 +492,7 @@ void WorldImpl::Step(float dt) {
     ++steps_;
     WriteBack();
     PlaceTriggers();
-    // Bounds after the step, so that triggers and queries see where bodies are now.
-    world_->updateAabbs();
+    UpdateAwakeBounds();
     CheckBreaks();
     CollectContacts();
     CollectTriggers();
@@ -375,20 +504,21 @@ void WorldImpl::SyncTransforms() {
     for (auto& bp : bodies_) {
         BodyState& b = *bp;
         if (!b.body) continue;
-        Transform* t = b.component->transform();
+        Transform* t = b.transform;
         if (b.chain.Changed(t)) {
             Teleport(b, t->position(), t->rotation());
             b.chain.Capture(t);
+            b.placementCheckStep = steps_;
         }
     }
     for (auto& cp : colliders_) {
         ColliderState& c = *cp;
         if (c.pending || c.body || !c.object) continue;
-        Transform* t = c.component->transform();
+        Transform* t = c.transform;
         if (c.chain.Changed(t)) {
-            c.object->setWorldTransform(PoseOf(t) * c.built.offset);
-            world_->updateSingleAabb(c.object.get());
-            c.chain.Capture(t);
+            MoveStaticObject(c, PoseOf(t) * c.built.offset);
+            // A new scale or parent rebuilds the collider at the step, whose check must still see it.
+            if (!PlacementChanged(c)) c.chain.Capture(t);
         }
     }
 }
