@@ -25,8 +25,12 @@ void LevelWatch::AfterFrame() {
         delivered_ = 0;
         name_ = eng::SceneManager::ActiveSceneName();
         if (announce_) eng::Log::Infof("{}: started", name_);
+        auto* p = eng::FindObjectOfType<game::PropsManager>();
+        auto* u = eng::FindObjectOfType<game::UIManager>();
+        props_ = p ? p->Id() : eng::ObjectId{};
+        screens_ = u ? u->Id() : eng::ObjectId{};
     }
-    auto* props = eng::FindObjectOfType<game::PropsManager>();
+    auto* props = static_cast<game::PropsManager*>(eng::Object::Resolve(props_));
     if (props && delivered_ > 0) {
         if (announce_) eng::Log::Infof("{}: delivered {}/{}", name_, props->numberOfItemsDeposited, props->totalItemsToDeposit);
         delivered_ = 0;
@@ -38,7 +42,7 @@ void LevelWatch::AfterFrame() {
     }
     // What the lose screen says, once it is open (time up, or a prop or the mover lost).
     if (!lost_) {
-        auto* ui = eng::FindObjectOfType<game::UIManager>();
+        auto* ui = static_cast<game::UIManager*>(eng::Object::Resolve(screens_));
         eng::GameObject* lose = ui ? ui->LoseUI.Get() : nullptr;
         eng::GameObject* message = ui ? ui->DefeatMessage.Get() : nullptr;
         if (lose && lose->activeInHierarchy()) {

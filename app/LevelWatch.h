@@ -31,6 +31,8 @@ private:
     int delivered_ = 0;
     std::string name_;
     eng::Event::Token deliveredToken_ = 0;
+    eng::ObjectId props_;  ///< the level's props counter and screens, looked up once per level
+    eng::ObjectId screens_;
 };
 
 }  // namespace app

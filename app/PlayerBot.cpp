@@ -47,8 +47,8 @@ bool ElementOnScreen(eng::GameObject* g, Vector2& centre) {
     return false;
 }
 
-eng::Transform* MoverRoot() {
-    auto* apr = eng::FindObjectOfType<game::APRController>();
+eng::Transform* MoverRoot(eng::ObjectId mover) {
+    auto* apr = static_cast<game::APRController*>(eng::Object::Resolve(mover));
     if (!apr) return nullptr;
     if (eng::GameObject* root = apr->Root.Get()) return root->transform();
     return apr->transform();
@@ -61,10 +61,13 @@ PlayerBot::PlayerBot(VirtualInput& input, uint32_t seed) : input_(input), random
 
 bool PlayerBot::HandleScreens() {
     const double now = eng::Time::RealtimeSinceStartup();
-    if (now < nextTapAt_) return false;
+    if (now < nextTapAt_ || now < nextScreenScanAt_) return false;
+    nextScreenScanAt_ = now + 0.25;
+    std::vector<eng::Button*> buttons;
+    for (eng::Button* b : eng::FindObjectsOfType<eng::Button>())
+        if (b->isActiveAndEnabled() && b->IsInteractable()) buttons.push_back(b);
     for (const char* word : kProceedWords) {
-        for (eng::Button* b : eng::FindObjectsOfType<eng::Button>()) {
-            if (!b->isActiveAndEnabled() || !b->IsInteractable()) continue;
+        for (eng::Button* b : buttons) {
             if (Lower(b->gameObject()->name()).find(word) == std::string::npos) continue;
             Vector2 centre;
             if (!ElementOnScreen(b->gameObject(), centre)) continue;
@@ -78,9 +81,21 @@ bool PlayerBot::HandleScreens() {
     return false;
 }
 
+void PlayerBot::LookUpLevel() {
+    auto* apr = eng::FindObjectOfType<game::APRController>();
+    mover_ = apr ? apr->Id() : eng::ObjectId{};
+    auto* button = eng::FindObjectOfType<game::UIButtonThrown>();
+    throwButton_ = button ? button->Id() : eng::ObjectId{};
+    auto* props = eng::FindObjectOfType<game::PropsManager>();
+    props_ = props ? props->Id() : eng::ObjectId{};
+    hands_.clear();
+    for (game::HandContact* h : eng::FindObjectsOfType<game::HandContact>()) hands_.push_back(h->Id());
+}
+
 eng::GameObject* PlayerBot::HeldProp() const {
-    for (game::HandContact* h : eng::FindObjectsOfType<game::HandContact>()) {
-        if (!h->hasJoint) continue;
+    for (eng::ObjectId id : hands_) {
+        auto* h = static_cast<game::HandContact*>(eng::Object::Resolve(id));
+        if (!h || !h->hasJoint) continue;
         if (eng::Rigidbody* rb = h->connectedObject.Get()) return rb->gameObject();
     }
     return nullptr;
@@ -91,7 +106,7 @@ eng::GameObject* PlayerBot::NearestProp(Vector3 from) const {
     float bestD = 1e30f;
     // A prop the counter already has (a box on the truck) is done, whatever its tag says.
     std::vector<eng::GameObject*> counted;
-    if (auto* props = eng::FindObjectOfType<game::PropsManager>())
+    if (auto* props = static_cast<game::PropsManager*>(eng::Object::Resolve(props_)))
         for (const auto& h : props->itemsDeposited)
             if (eng::GameObject* g = h.Get()) counted.push_back(g);
     const double now = eng::Time::TimeAsDouble();
@@ -133,7 +148,7 @@ void PlayerBot::Steer(Vector3 from, Vector3 to) {
 }
 
 void PlayerBot::PlayLevel() {
-    eng::Transform* root = MoverRoot();
+    eng::Transform* root = MoverRoot(mover_);
     if (!root) {
         input_.SetJoystick({});
         goal_ = Goal::Wait;
@@ -165,7 +180,7 @@ void PlayerBot::PlayLevel() {
             // In the zone: stop and press the on-screen throw button.
             goal_ = Goal::Throw;
             input_.SetJoystick({});
-            if (auto* button = eng::FindObjectOfType<game::UIButtonThrown>()) {
+            if (auto* button = static_cast<game::UIButtonThrown*>(eng::Object::Resolve(throwButton_))) {
                 Vector2 centre;
                 if (ElementOnScreen(button->gameObject(), centre))
                     input_.TapAt(centre);
@@ -188,7 +203,8 @@ void PlayerBot::PlayLevel() {
         }
         goalPoint = goalObject->transform()->position();
     }
-    if (auto* button = eng::FindObjectOfType<game::UIButtonThrown>(); button && !button->throwKey.empty())
+    if (auto* button = static_cast<game::UIButtonThrown*>(eng::Object::Resolve(throwButton_));
+        button && !button->throwKey.empty())
         input_.Key(button->throwKey, false);
 
     // Walls stand between rooms: follow the grid's path, aiming a little ahead along it.
@@ -238,7 +254,7 @@ void PlayerBot::PlayLevel() {
 void PlayerBot::BeforeFrame() {
     static const bool trace = std::getenv("TUMBLE_BOT_TRACE") != nullptr;
     if (trace && eng::Time::FrameCount() % 60 == 0) {
-        eng::Transform* r = MoverRoot();
+        eng::Transform* r = MoverRoot(mover_);
         Vector3 p = r ? r->position() : Vector3();
         eng::GameObject* held = HeldProp();
         eng::Object* t = eng::Object::Resolve(target_);
@@ -247,6 +263,12 @@ void PlayerBot::BeforeFrame() {
     }
     if (HandleScreens()) return;
     game::LevelManager* level = game::LevelManager::Instance();
+    if (level && level->Id() != level_) {
+        level_ = level->Id();
+        LookUpLevel();
+    } else if (level && (!eng::Object::Resolve(mover_) || hands_.empty() || !eng::Object::Resolve(hands_.front()))) {
+        LookUpLevel();  // the mover (with its hands) spawns after the level controller, and respawns
+    }
     if (!level || level->hasPlayerWon || level->hasPlayerLost || eng::Time::TimeScale() < 0.5f) {
         input_.SetJoystick({});
         goal_ = Goal::Wait;

@@ -52,6 +52,14 @@ private:
     std::vector<eng::Vector3> path_;
     double replanAt_ = 0.0;
     eng::ObjectId pathTarget_;
+    /// The level's mover, hands, throw button and counter, looked up once per level.
+    void LookUpLevel();
+    eng::ObjectId level_;
+    eng::ObjectId mover_;
+    eng::ObjectId throwButton_;
+    eng::ObjectId props_;
+    std::vector<eng::ObjectId> hands_;
+    double nextScreenScanAt_ = 0.0;  ///< real seconds: screen buttons are looked for a few times a second
     int unsticks_ = 0;                                       ///< for the current target
     std::vector<std::pair<eng::ObjectId, double>> avoid_;   ///< props put aside until a game time
 };
