@@ -78,9 +78,5 @@ GLint GlProgram::Loc(const char* name) {
     return loc;
 }
 
-void GlProgram::SetMat3(const char* name, const Matrix4x4& m) {
-    const float n[9] = {m(0, 0), m(1, 0), m(2, 0), m(0, 1), m(1, 1), m(2, 1), m(0, 2), m(1, 2), m(2, 2)};
-    glUniformMatrix3fv(Loc(name), 1, GL_FALSE, n);
-}
 
 }  // namespace eng

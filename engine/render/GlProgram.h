@@ -33,8 +33,6 @@ public:
     void SetRgb(const char* name, Color c) { glUniform3f(Loc(name), c.r, c.g, c.b); }
     void Set(const char* name, Color c) { glUniform4f(Loc(name), c.r, c.g, c.b, c.a); }
     void Set(const char* name, const Matrix4x4& m) { glUniformMatrix4fv(Loc(name), 1, GL_FALSE, m.m); }
-    /// Upper-left 3x3 of `m`.
-    void SetMat3(const char* name, const Matrix4x4& m);
 
 private:
     GLuint program_ = 0;
