@@ -78,5 +78,4 @@ GLint GlProgram::Loc(const char* name) {
     return loc;
 }
 
-
 }  // namespace eng
