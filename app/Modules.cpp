@@ -61,10 +61,15 @@ void RegisterAllTypes() {
     }
 }
 
-Systems::Systems(eng::Runtime& runtime, bool headless, std::string* error) : runtime_(runtime) {
+Systems::Systems(eng::Runtime& runtime, bool headless, std::string* error, bool unpaced) : runtime_(runtime) {
     if (!headless) {
         // The window polls input first in each frame, the renderer draws after LateUpdate.
-        std::unique_ptr<eng::Window> window = eng::Window::Open(eng::WindowSettings{}, error);
+        eng::WindowSettings settings;
+        if (unpaced) {
+            settings.vsync = false;
+            settings.maxFps = 0;
+        }
+        std::unique_ptr<eng::Window> window = eng::Window::Open(settings, error);
         if (!window) {
             ok_ = false;
             return;

@@ -24,7 +24,8 @@ class Systems {
 public:
     /// Headless: physics and silent audio. Windowed: also the window and the renderer; when the
     /// window cannot be opened, ok() is false and `error` says why.
-    Systems(eng::Runtime& runtime, bool headless, std::string* error = nullptr);
+    /// `unpaced`: a window that renders as fast as it can (screenshot runs on the synthetic clock).
+    Systems(eng::Runtime& runtime, bool headless, std::string* error = nullptr, bool unpaced = false);
     bool ok() const { return ok_; }
     eng::RenderSystem* renderer() const { return renderer_; }
     ~Systems();  // out of line: UiOverlay is complete there

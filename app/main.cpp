@@ -67,7 +67,7 @@ int Run(const app::Options& opt) {
         clock = std::make_unique<eng::SystemClock>();
     eng::Runtime runtime(std::move(clock));
     std::string windowError;
-    app::Systems systems(runtime, headless, &windowError);
+    app::Systems systems(runtime, headless, &windowError, !opt.screenshot.empty());
     if (!systems.ok()) {
         eng::Log::Error(windowError);
         return 1;
