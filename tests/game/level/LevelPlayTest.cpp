@@ -290,7 +290,7 @@ TEST_P(LevelPlay, APropThrownFromTheZoneLandsOnTheTruckAndTheLastPropWins) {
 INSTANTIATE_TEST_SUITE_P(
     ShippedLevels, LevelPlay,
     ::testing::Values(LevelCase{1, "Moving Box 1", {{0.6f, 0, 2.2f}}, {{0.2f, 0, 1.0f}, {0, 0, -0.8f}, {0, 0, -1.3f}}, 3},
-                      LevelCase{2, "Chair 1", {{2.6f, 0, 4.2f}}, {{1.0f, 0, 3.0f}, {0, 0, 1.0f}, {0, 0, -0.8f}, {0, 0, -1.3f}}, 5},
+                      LevelCase{2, "Television 1", {{3.4f, 0, 4.0f}}, {{1.0f, 0, 2.6f}, {0, 0, 1.0f}, {0, 0, -0.8f}, {0, 0, -1.3f}}, 5},
                       LevelCase{3, "Chair 1", {{2.4f, 0, 4.2f}}, {{1.0f, 0, 3.0f}, {0, 0, 1.0f}, {0, 0, -0.8f}, {0, 0, -1.3f}}, 7}),
     [](const ::testing::TestParamInfo<LevelCase>& p) { return "Level" + std::to_string(p.param.number); });
 
@@ -341,7 +341,7 @@ TEST_F(LevelScene, LevelThreesLoftShowsItsUpperFloorWhileTheMoverIsUpThere) {
     EXPECT_EQ(house->currentFloor, 2);
     EXPECT_TRUE(upper->activeSelf());
     EXPECT_TRUE(ground->activeSelf());
-    ASSERT_TRUE(WalkPath({{5.0f, 0, 9.2f}, {5.0f, 0, 0.6f}, {2.0f, 0, 2.0f}}, 12.0)) << "and down again";
+    ASSERT_TRUE(WalkPath({{5.0f, 0, 9.2f}, {5.0f, 0, 0.5f}, {3.0f, 0, 0.5f}, {2.0f, 0, 2.0f}}, 12.0)) << "and down again";
     EXPECT_LT(Hips()->position().y, 1.3f);
     EXPECT_EQ(house->currentFloor, 1);
     EXPECT_FALSE(upper->activeSelf());
