@@ -21,7 +21,7 @@ void Put32(std::vector<uint8_t>& b, uint32_t v) {
 }
 void PutTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
 
-struct WavSpec {
+struct WavLayout {
     uint16_t format = 1;
     uint16_t channels = 1;
     uint32_t rate = 8000;
@@ -31,8 +31,8 @@ struct WavSpec {
     bool dataFirst = false;
 };
 
-WavSpec Spec(uint16_t format, uint16_t channels, uint16_t bits, std::vector<uint8_t> data) {
-    WavSpec s;
+WavLayout Layout(uint16_t format, uint16_t channels, uint16_t bits, std::vector<uint8_t> data) {
+    WavLayout s;
     s.format = format;
     s.channels = channels;
     s.bits = bits;
@@ -40,7 +40,7 @@ WavSpec Spec(uint16_t format, uint16_t channels, uint16_t bits, std::vector<uint
     return s;
 }
 
-std::vector<uint8_t> MakeWav(const WavSpec& s) {
+std::vector<uint8_t> MakeWav(const WavLayout& s) {
     std::vector<uint8_t> fmtChunk, dataChunk, b;
     PutTag(fmtChunk, "fmt ");
     Put32(fmtChunk, 16);
@@ -87,24 +87,24 @@ std::vector<uint8_t> Floats(std::initializer_list<float> values) {
 TEST(AudioClipTest, DecodesEverySampleFormatToSixteenBit) {
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavLayout layout;
         std::vector<int16_t> expected;
         int channels;
     };
-    WavSpec stereo = Spec(1, 2, 16, {1, 0, 2, 0, 3, 0, 4, 0});
+    WavLayout stereo = Layout(1, 2, 16, {1, 0, 2, 0, 3, 0, 4, 0});
     stereo.extraChunk = true;
     std::vector<Case> cases = {
-        {"pcm16", Spec(1, 1, 16, {0x00, 0x40, 0x00, 0xC0}), {16384, -16384}, 1},
-        {"pcm8", Spec(1, 1, 8, {128, 255, 0, 192}), {0, 127 << 8, -32768, 64 << 8}, 1},
-        {"pcm24", Spec(1, 1, 24, {0x00, 0x00, 0x40, 0xFF, 0xFF, 0xFF}), {16384, -1}, 1},
-        {"pcm32", Spec(1, 1, 32, {0, 0, 0x00, 0x40}), {16384}, 1},
-        {"float", Spec(3, 1, 32, Floats({0.5f, -2.0f, 1.0f})), {16383, -32768, 32767}, 1},
+        {"pcm16", Layout(1, 1, 16, {0x00, 0x40, 0x00, 0xC0}), {16384, -16384}, 1},
+        {"pcm8", Layout(1, 1, 8, {128, 255, 0, 192}), {0, 127 << 8, -32768, 64 << 8}, 1},
+        {"pcm24", Layout(1, 1, 24, {0x00, 0x00, 0x40, 0xFF, 0xFF, 0xFF}), {16384, -1}, 1},
+        {"pcm32", Layout(1, 1, 32, {0, 0, 0x00, 0x40}), {16384}, 1},
+        {"float", Layout(3, 1, 32, Floats({0.5f, -2.0f, 1.0f})), {16383, -32768, 32767}, 1},
         {"stereo with extra chunk", stereo, {1, 2, 3, 4}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
-        auto clip = AudioClip::DecodeWav(MakeWav(c.spec), c.name, &error);
+        auto clip = AudioClip::DecodeWav(MakeWav(c.layout), c.name, &error);
         ASSERT_TRUE(clip) << error;
         EXPECT_EQ(clip->channels(), c.channels);
         EXPECT_EQ(clip->frequency(), 8000);
@@ -119,13 +119,13 @@ TEST(AudioClipTest, RejectsBrokenWaveFilesWithAReason) {
         std::vector<uint8_t> bytes;
         const char* reason;
     };
-    WavSpec adpcm = Spec(2, 1, 4, {1, 2});
-    WavSpec surround = Spec(1, 6, 16, {0, 0});
-    WavSpec dataFirst = Spec(1, 1, 16, {0, 0});
+    WavLayout adpcm = Layout(2, 1, 4, {1, 2});
+    WavLayout surround = Layout(1, 6, 16, {0, 0});
+    WavLayout dataFirst = Layout(1, 1, 16, {0, 0});
     dataFirst.dataFirst = true;
-    std::vector<uint8_t> noData = MakeWav(Spec(1, 1, 16, {}));
+    std::vector<uint8_t> noData = MakeWav(Layout(1, 1, 16, {}));
     noData.resize(12 + 24);  // RIFF header and the format chunk only
-    std::vector<uint8_t> shortFmt = MakeWav(Spec(1, 1, 16, {}));
+    std::vector<uint8_t> shortFmt = MakeWav(Layout(1, 1, 16, {}));
     shortFmt.resize(12 + 8 + 6);
     std::vector<Case> cases = {
         {"empty", {}, "not a RIFF/WAVE file"},
@@ -146,7 +146,7 @@ TEST(AudioClipTest, RejectsBrokenWaveFilesWithAReason) {
 }
 
 TEST(AudioClipTest, TakesWhatIsThereWhenTheDataChunkIsCutShort) {
-    auto bytes = MakeWav(Spec(1, 1, 16, {1, 0, 2, 0, 3, 0, 4, 0}));
+    auto bytes = MakeWav(Layout(1, 1, 16, {1, 0, 2, 0, 3, 0, 4, 0}));
     bytes.resize(bytes.size() - 3);  // last sample lost, one byte of the one before
     auto clip = AudioClip::DecodeWav(bytes, "cut.wav");
     ASSERT_TRUE(clip);
@@ -158,7 +158,7 @@ TEST(AudioClipTest, LoadsFilesByContentAndNamesThemAfterTheFile) {
     std::filesystem::create_directories(dir);
     auto wav = dir / "Blip.wav";
     {
-        auto bytes = MakeWav(Spec(1, 1, 16, std::vector<uint8_t>(16000, 0)));
+        auto bytes = MakeWav(Layout(1, 1, 16, std::vector<uint8_t>(16000, 0)));
         std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                    static_cast<std::streamsize>(bytes.size()));
     }
