@@ -1,3 +1,4 @@
+#include "engine/data/DataProblem.h"
 #include "engine/data/DataAsset.h"
 
 #include <map>
@@ -37,9 +38,7 @@ std::shared_ptr<Asset> ReadDataAsset(
     try {
         doc = Json::parse(text);
     } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        size_t close = what.find("] ");
-        problems.Add(displayName, "$", "invalid JSON: " + (close == std::string::npos ? what : what.substr(close + 2)));
+        problems.Add(displayName, "$", InvalidJsonMessage(e.what()));
         return nullptr;
     }
     const std::string& name = type.type->name;

@@ -34,4 +34,11 @@ private:
     std::vector<DataProblem> list_;
 };
 
+/// The problem text for a file that is not valid JSON: "invalid JSON: " and the parser's
+/// message without its "[json.exception...] " prefix (it names the line and column).
+inline std::string InvalidJsonMessage(const std::string& parserWhat) {
+    size_t close = parserWhat.find("] ");
+    return "invalid JSON: " + (close == std::string::npos ? parserWhat : parserWhat.substr(close + 2));
+}
+
 }  // namespace eng

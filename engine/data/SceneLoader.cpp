@@ -1,3 +1,4 @@
+#include "engine/data/DataProblem.h"
 #include "engine/data/SceneLoader.h"
 
 #include <map>
@@ -25,11 +26,6 @@ std::string Index(const std::string& where, const char* key, size_t i) {
 
 /// nlohmann's message without its "[json.exception.parse_error.101] " prefix; it already says
 /// the line, the column and what was expected there.
-std::string CleanParseMessage(const std::string& what) {
-    size_t close = what.find("] ");
-    return close == std::string::npos ? what : what.substr(close + 2);
-}
-
 class Builder {
 public:
     Builder(const SceneFile& file, Scene& scene, DataProblems& problems, const SceneLoadOptions& options)
@@ -331,7 +327,7 @@ std::shared_ptr<const SceneFile> SceneFile::Parse(std::string_view text, DataFil
     try {
         file->doc_ = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
-        problems.Add(file->displayName_, "$", "invalid JSON: " + CleanParseMessage(e.what()));
+        problems.Add(file->displayName_, "$", InvalidJsonMessage(e.what()));
         return nullptr;
     }
     const Json& doc = file->doc_;

@@ -1,3 +1,4 @@
+#include "engine/data/DataProblem.h"
 #include "engine/data/SceneManager.h"
 
 #include <algorithm>
@@ -256,9 +257,7 @@ bool SceneManager::Configure(const fs::path& assetsDir) {
                 }
             }
         } catch (const Json::parse_error& e) {
-            std::string what = e.what();
-            size_t close = what.find("] ");
-            problems.Add(buildFile.string(), "$", "invalid JSON: " + (close == std::string::npos ? what : what.substr(close + 2)));
+            problems.Add(buildFile.string(), "$", InvalidJsonMessage(e.what()));
             ok = false;
         }
     }

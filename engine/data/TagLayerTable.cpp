@@ -1,3 +1,4 @@
+#include "engine/data/DataProblem.h"
 #include "engine/data/TagLayerTable.h"
 
 #include "engine/core/Application.h"
@@ -23,9 +24,7 @@ bool LoadTagsAndLayers(const std::filesystem::path& file, DataProblems& problems
     try {
         doc = Json::parse(text);
     } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        size_t close = what.find("] ");
-        problems.Add(name, "$", "invalid JSON: " + (close == std::string::npos ? what : what.substr(close + 2)));
+        problems.Add(name, "$", InvalidJsonMessage(e.what()));
         return false;
     }
     if (!doc.is_object()) {

@@ -1,3 +1,4 @@
+#include "engine/data/DataProblem.h"
 #include "engine/data/Validator.h"
 
 #include <algorithm>
@@ -27,11 +28,7 @@ std::vector<std::pair<std::string, ValidatorCheck>>& Checks() {
     return *c;
 }
 
-std::string ParseMessage(const Json::parse_error& e) {
-    std::string what = e.what();
-    size_t close = what.find("] ");
-    return "invalid JSON: " + (close == std::string::npos ? what : what.substr(close + 2));
-}
+std::string ParseMessage(const Json::parse_error& e) { return InvalidJsonMessage(e.what()); }
 
 /// A template built only to be looked at: the scene it lives in is the validator's own.
 class CheckedPrefab final : public Prefab {

@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/Collectors.h"
 #include "engine/physics/internal/BulletConvert.h"
 #include "engine/physics/internal/WorldImpl.h"
 
@@ -23,27 +24,6 @@ ColliderState* ColliderFor(const ProxyRecord* r, int index) {
 }
 
 bool KeyLess(const PairRecord& x, const PairRecord& y) { return x.key < y.key; }
-
-// Which child of `other` overlaps: the exact test behind trigger overlaps and OverlapSphere.
-struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* other = nullptr;
-    std::vector<int>* indices = nullptr;
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                             const btCollisionObjectWrapper*, int, int index1) override {
-        if (cp.getDistance() > 0) return 0;
-        int index = w0->getCollisionObject() == other ? index0 : index1;
-        if (std::find(indices->begin(), indices->end(), index) == indices->end()) indices->push_back(index);
-        return 0;
-    }
-};
-
-struct AabbCollector final : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*>* out = nullptr;
-    bool process(const btBroadphaseProxy* proxy) override {
-        out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return true;
-    }
-};
 
 bool Asleep(const ColliderState* c) { return !c->body || !c->body->body || !c->body->body->isActive(); }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/internal/Collectors.h"
 #include "engine/physics/internal/BulletConvert.h"
 #include "engine/physics/internal/WorldImpl.h"
 
@@ -67,26 +68,6 @@ RaycastHit MakeHit(Vector3 from, Vector3 to, const Hit& h) {
     return out;
 }
 
-struct OverlapAll final : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* other = nullptr;
-    std::vector<int>* indices = nullptr;
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                             const btCollisionObjectWrapper*, int, int index1) override {
-        if (cp.getDistance() > 0) return 0;
-        int index = w0->getCollisionObject() == other ? index0 : index1;
-        if (std::find(indices->begin(), indices->end(), index) == indices->end()) indices->push_back(index);
-        return 0;
-    }
-};
-
-struct AabbAll final : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*>* out = nullptr;
-    bool process(const btBroadphaseProxy* proxy) override {
-        out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return true;
-    }
-};
-
 }  // namespace
 
 bool WorldImpl::Raycast(Vector3 from, Vector3 to, RaycastHit* hit, uint32_t mask, QueryTriggerInteraction q) {
@@ -134,7 +115,7 @@ std::vector<Collider*> WorldImpl::OverlapSphere(Vector3 center, float radius, ui
     btVector3 mn, mx;
     sphere.getAabb(pose, mn, mx);
     std::vector<const btCollisionObject*> candidates;
-    AabbAll aabb;
+    AabbCollector aabb;
     aabb.out = &candidates;
     broadphase_->aabbTest(mn, mx, aabb);
     std::vector<ColliderState*> found;
@@ -143,7 +124,7 @@ std::vector<Collider*> WorldImpl::OverlapSphere(Vector3 center, float radius, ui
         const ProxyRecord* r = RecordOf(o);
         if (!r || !(r->layers & mask)) continue;
         indices.clear();
-        OverlapAll cb;
+        OverlapCollector cb;
         cb.other = o;
         cb.indices = &indices;
         world_->contactPairTest(&probe, const_cast<btCollisionObject*>(o), cb);
