@@ -93,7 +93,10 @@ int Run(const app::Options& opt) {
         eng::Log::Errorf("Cannot start: the scene \"{}\" could not be loaded", first);
         return 1;
     }
-    if (headless && !opt.frames && !opt.maxSeconds)
+    // A bot run told how many levels to win runs until it has won them; any other headless run
+    // needs an end, so it gets a short default.
+    const bool openEnded = headless && !opt.frames && !opt.maxSeconds && !opt.levels;
+    if (openEnded)
         eng::Log::Info("Headless run: give --frames N or --max-seconds S to stop (stopping after 600 frames)");
 
     auto wallStart = std::chrono::steady_clock::now();
@@ -113,7 +116,7 @@ int Run(const app::Options& opt) {
         if (opt.frames && frames >= *opt.frames) break;
         if (opt.maxSeconds && runtime.time().time >= *opt.maxSeconds) break;
         if (runtime.QuitRequested()) break;
-        if (headless && !opt.frames && !opt.maxSeconds && frames >= 600) break;
+        if (openEnded && frames >= 600) break;
         runtime.Frame();
         ++frames;
     }
