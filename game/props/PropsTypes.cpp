@@ -28,7 +28,8 @@ void RegisterPropsTypes() {
     eng::RegisterComponent<ObjectThrowingManager>("ObjectThrowingManager")
         .Field("Throwables", &ObjectThrowingManager::Throwables)
         .Field("boxTemplate", &ObjectThrowingManager::boxTemplate);
-    eng::RegisterComponent<UIButtonThrown>("UIButtonThrown").Field("throwKey", &UIButtonThrown::throwKey);
+    eng::RegisterComponent<UIButtonThrown>("UIButtonThrown").Field("throwKey", &UIButtonThrown::throwKey)
+        .Field("throwButton", &UIButtonThrown::throwButton);
     eng::RegisterComponent<ParticleEmitController>("ParticleEmitController")
         .Field("MaxParticleSize", &ParticleEmitController::MaxParticleSize)
         .Field("AmountOfParticles", &ParticleEmitController::AmountOfParticles)

@@ -15,7 +15,9 @@ void UIButtonThrown::Start() { FindHands(); }
 void UIButtonThrown::Update() {
     // The mover may be spawned after the button.
     if (handContact.empty()) FindHands();
-    if (!throwKey.empty() && eng::Input::GetKeyDown(throwKey)) ThrowObject();
+    const bool key = !throwKey.empty() && eng::Input::GetKeyDown(throwKey);
+    const bool pad = !throwButton.empty() && eng::Input::GetKeyDown(throwButton);
+    if (key || pad) ThrowObject();
 }
 
 void UIButtonThrown::ThrowObject() {

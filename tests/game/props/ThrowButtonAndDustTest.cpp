@@ -38,19 +38,22 @@ TEST(ThrowButton, WithoutHandsItDoesNothingAndKeepsLookingUntilTheMoverArrives) 
     EXPECT_TRUE(right->canPickUp);
 }
 
-TEST(ThrowButton, TheKeyPressesItOncePerPress) {
-    eng::Runtime runtime;
-    auto* button = eng::GameObject::Create("Throw Button")->AddComponent<UIButtonThrown>();
-    auto* hand = eng::GameObject::Create("Hand L")->AddComponent<game::HandContact>();
-    runtime.Frame();
-    hand->canPickUp = true;
-    runtime.input().SetKey(button->throwKey, true);
-    runtime.Frame();
-    EXPECT_FALSE(hand->canPickUp);
-    hand->canPickUp = true;
-    runtime.Frame();  // still held: no second press
-    EXPECT_TRUE(hand->canPickUp);
-    runtime.input().SetKey(button->throwKey, false);
+// The keyboard key and the gamepad's B button press it, once per press each.
+TEST(ThrowButton, TheKeyAndTheGamepadButtonPressItOncePerPress) {
+    for (const std::string key : {"f", "joystick button 1"}) {
+        eng::Runtime runtime;
+        eng::GameObject::Create("Throw Button")->AddComponent<UIButtonThrown>();
+        auto* hand = eng::GameObject::Create("Hand L")->AddComponent<game::HandContact>();
+        runtime.Frame();
+        hand->canPickUp = true;
+        runtime.input().SetKey(key, true);
+        runtime.Frame();
+        EXPECT_FALSE(hand->canPickUp) << key;
+        hand->canPickUp = true;
+        runtime.Frame();  // still held: no second press
+        EXPECT_TRUE(hand->canPickUp) << key;
+        runtime.input().SetKey(key, false);
+    }
 }
 
 struct DustCase {
