@@ -9,6 +9,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Window.h"
 #include "engine/services/offline/OfflineServices.h"
+#include "engine/services/offline/view/LocalAdView.h"
 #include "engine/spline/SplineTypes.h"
 #include "engine/world/Breakable.h"
 #include "engine/ui/UiTypes.h"
@@ -86,6 +87,8 @@ Systems::Systems(eng::Runtime& runtime, bool headless, std::string* error, bool 
     // The offline ad network, analytics, attribution and app services; headless runs finish
     // their background work within the frame that started it.
     owned_.push_back(std::make_unique<eng::OfflineServices>(runtime));
+    // The ad network's overlay and banner, above every screen (canvas elements when headless).
+    eng::LocalAdView::Create();
     auto audio = std::make_unique<eng::AudioSystem>(headless ? eng::AudioBackendKind::Null : eng::AudioBackendKind::Sdl);
     runtime.AddSystem(audio.get());
     owned_.push_back(std::move(audio));
