@@ -67,6 +67,11 @@ void VirtualInput::SetJoystick(Vector2 deflection) {
         viaAxes_ = false;
     }
     Vector2 target = rest + deflection_ * radius;
+    if (fingerDown_ && pressedOn_.Get() != j) {
+        in.TouchEnd(kJoystickFinger, rest);
+        fingerDown_ = false;
+        pendingMove_.reset();
+    }
     if (release) {
         if (fingerDown_) in.TouchEnd(kJoystickFinger, rest);
         fingerDown_ = false;
@@ -78,6 +83,7 @@ void VirtualInput::SetJoystick(Vector2 deflection) {
         // finger's would.
         in.TouchBegin(kJoystickFinger, rest);
         fingerDown_ = true;
+        pressedOn_ = j;
         pendingMove_ = target;
     } else {
         in.TouchMove(kJoystickFinger, target);

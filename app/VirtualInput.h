@@ -12,6 +12,7 @@
 
 namespace eng {
 class GameObject;
+class Joystick;
 }
 
 namespace app {
@@ -45,6 +46,10 @@ private:
     static constexpr int kTapFinger = 102;
     eng::Vector2 deflection_;
     bool fingerDown_ = false;
+    /// The joystick the finger went down on: a finger still held when the level's joystick is
+    /// another one (a new level, after an ad that covered the screen) lifts and presses again,
+    /// as a person's would, since the new stick never saw it land.
+    eng::Handle<eng::Joystick> pressedOn_;
     bool viaAxes_ = false;
     std::vector<eng::Vector2> pendingTapReleases_;
     std::optional<eng::Vector2> pendingMove_;

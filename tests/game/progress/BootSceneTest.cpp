@@ -1,5 +1,6 @@
 // The first scene of the build order, loaded from its file: the progress controller with the
-// catalogues and the loading bar, booting into the most advanced level.
+// catalogues and the loading bar, booting into the most advanced level, and the long-lived ads
+// manager.
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
@@ -7,6 +8,7 @@
 #include "engine/data/DataTypes.h"
 #include "engine/data/SceneManager.h"
 #include "engine/ui/UiTypes.h"
+#include "game/ads/AdsManager.h"
 #include "game/progress/GameManager.h"
 #include "game/ui/ProgressBar.h"
 #include "game/ui/UiGameTypes.h"
@@ -19,6 +21,7 @@ TEST(BootScene, LoadsCleanlyAndBootsIntoTheMostAdvancedLevel) {
     eng::RegisterUiTypes();
     game::RegisterUiGameTypes();
     game::RegisterProgressTypes();
+    game::RegisterAdsTypes();
     game::PlayerData::Reset();
     eng::Runtime runtime;
     testsupport::TempDataDir dir;
@@ -46,6 +49,8 @@ TEST(BootScene, LoadsCleanlyAndBootsIntoTheMostAdvancedLevel) {
     runtime.Frames(2);
     EXPECT_FLOAT_EQ(gm->LoadingBar->GetComponent<game::ProgressBar>()->BarValue(), 60.0f);
     EXPECT_EQ(gm->gameObject()->scene(), &runtime.PersistentScene());
+    ASSERT_TRUE(game::AdsManager::Instance());
+    EXPECT_EQ(game::AdsManager::Instance()->gameObject()->scene(), &runtime.PersistentScene());
     game::PlayerData::Reset();
 }
 
