@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -15,25 +16,28 @@ namespace app {
 using eng::Vector3;
 
 namespace {
-constexpr float kStep = 0.45f;       ///< m: the highest floor change between neighbouring cells
-constexpr float kBodyRadius = 0.3f;  ///< m: clearance a cell needs at hip and chest height
+// A prop or the mover moves out of the way (or is the thing walked to); only fixed geometry
+// shapes the grid.
+bool BlocksWalking(eng::Collider* c) { return !c->isTrigger && !c->attachedRigidbody(); }
 
-bool BlocksWalking(eng::Collider* c) {
-    if (c->isTrigger || c->attachedRigidbody()) return false;  // props and the mover move
-    return c->gameObject()->layer() != eng::LayerMask::NameToLayer("Ground");
-}
+constexpr float kSameStorey = 0.6f;  ///< m: floors this close count as one storey when snapping
+constexpr float kAboveFloor = 0.5f;  ///< m: a point this far under a floor still stands on it
+constexpr float kEdgeCost = 1.5f;    ///< extra cost of a cell beside an obstacle, in cell lengths
 }  // namespace
 
-bool NavGrid::Build(float cellSize) {
-    cells_.clear();
-    size_ = cellSize;
+bool NavGrid::Build(const Settings& settings, std::optional<eng::Bounds> focus) {
+    settings_ = settings;
+    columns_.clear();
+    nodes_.clear();
+    columnOfNode_.clear();
+    nx_ = nz_ = 0;
     const int ground = eng::LayerMask::NameToLayer("Ground");
     bool any = false;
     eng::Bounds area;
     for (eng::GameObject* g : eng::GameObject::AllObjects()) {
         if (g->layer() != ground || !g->activeInHierarchy()) continue;
         for (eng::Collider* c : g->GetComponents<eng::Collider>()) {
-            if (c->isTrigger) continue;
+            if (c->isTrigger || !c->isActiveAndEnabled()) continue;
             if (!any) {
                 area = c->bounds();
                 any = true;
@@ -43,74 +47,159 @@ bool NavGrid::Build(float cellSize) {
         }
     }
     if (!any) return false;
+    Vector3 lo = area.Min(), hi = area.Max();
+    if (focus) {
+        // Only the part of the world where the play happens: a level's lawn runs far past its house.
+        lo.x = std::max(lo.x, focus->Min().x);
+        lo.z = std::max(lo.z, focus->Min().z);
+        hi.x = std::min(hi.x, focus->Max().x);
+        hi.z = std::min(hi.z, focus->Max().z);
+        if (lo.x >= hi.x || lo.z >= hi.z) return false;
+    }
     eng::Physics::SyncTransforms();
-    minX_ = area.Min().x;
-    minZ_ = area.Min().z;
-    nx_ = std::max(1, static_cast<int>(std::ceil(area.Size().x / size_)));
-    nz_ = std::max(1, static_cast<int>(std::ceil(area.Size().z / size_)));
-    cells_.assign(static_cast<size_t>(nx_ * nz_), {});
+    const float size = settings_.cellSize;
+    minX_ = lo.x;
+    minZ_ = lo.z;
+    nx_ = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / size)));
+    nz_ = std::max(1, static_cast<int>(std::ceil((hi.z - lo.z) / size)));
+    columns_.assign(static_cast<size_t>(nx_ * nz_), {});
     const eng::LayerMask groundMask(1u << ground);
-    const float top = area.Max().y + 5.0f;
+    const float minNormalY = std::cos(settings_.maxSlope * eng::Mathf::Deg2Rad);
+    const float top = hi.y + 2.0f;
+    const float depth = hi.y - lo.y + 4.0f;
+    const float r = settings_.bodyRadius;
+    // Knee and chest: the lower sphere starts a step above the floor, so the floor itself, a
+    // ramp rising from it and a low sill do not count as obstacles, while a bench, a bed or the
+    // edge of a raised floor do.
+    const float knee = settings_.stepHeight + r, chest = std::max(knee + r, 1.15f);
+    std::vector<float> floors;
     for (int z = 0; z < nz_; ++z) {
         for (int x = 0; x < nx_; ++x) {
-            Cell& cell = cells_[static_cast<size_t>(z * nx_ + x)];
-            Vector3 c = Centre(z * nx_ + x);
-            eng::RaycastHit hit;
-            if (!eng::Physics::Raycast({c.x, top, c.z}, Vector3::Down(), hit, top - area.Min().y + 1.0f, groundMask,
-                                       eng::QueryTriggerInteraction::Ignore))
-                continue;
-            cell.floor = hit.point.y;
-            bool blocked = false;
-            for (float h : {0.5f, 1.1f}) {
-                for (eng::Collider* col : eng::Physics::OverlapSphere({c.x, cell.floor + h, c.z}, kBodyRadius)) {
-                    if (BlocksWalking(col)) {
-                        blocked = true;
-                        break;
-                    }
-                }
-                if (blocked) break;
+            const float cx = minX_ + (static_cast<float>(x) + 0.5f) * size;
+            const float cz = minZ_ + (static_cast<float>(z) + 0.5f) * size;
+            floors.clear();
+            // Every Ground surface under the column, highest first; a surface within a step
+            // under the one above it (a floor slab lying on the lawn) is the same floor.
+            for (const eng::RaycastHit& hit : eng::Physics::RaycastAll({cx, top, cz}, Vector3::Down(), depth, groundMask,
+                                                                       eng::QueryTriggerInteraction::Ignore)) {
+                if (hit.normal.y < minNormalY || hit.collider->attachedRigidbody()) continue;
+                if (!floors.empty() && floors.back() - hit.point.y < settings_.stepHeight) continue;
+                floors.push_back(hit.point.y);
+                if (static_cast<int>(floors.size()) >= settings_.maxFloors) break;
             }
-            cell.free = !blocked;
+            Column& column = columns_[static_cast<size_t>(z * nx_ + x)];
+            column.first = static_cast<int>(nodes_.size());
+            column.count = static_cast<int>(floors.size());
+            for (float y : floors) {
+                bool blocked = false;
+                for (float h : {knee, chest}) {
+                    for (eng::Collider* col :
+                         eng::Physics::OverlapSphere({cx, y + h, cz}, r, eng::LayerMask::Everything(),
+                                                     eng::QueryTriggerInteraction::Ignore))
+                        if (BlocksWalking(col)) {
+                            blocked = true;
+                            break;
+                        }
+                    if (blocked) break;
+                }
+                nodes_.push_back({y, !blocked, false});
+                columnOfNode_.push_back(z * nx_ + x);
+            }
         }
+    }
+    // Cells beside an obstacle or a drop: a ragdoll swinging its arms catches on a post it
+    // passes too closely, so paths keep off them where there is room.
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        Node& node = nodes_[i];
+        if (!node.free) continue;
+        const int column = columnOfNode_[i];
+        const int x = column % nx_, z = column / nx_;
+        for (int dz = -1; dz <= 1 && !node.edge; ++dz)
+            for (int dx = -1; dx <= 1 && !node.edge; ++dx)
+                if ((dx || dz) && !Neighbour(x + dx, z + dz, node.floor, true)) node.edge = true;
     }
     return true;
 }
 
-Vector3 NavGrid::Centre(int index) const {
-    int x = index % nx_, z = index / nx_;
-    float floor = cells_.empty() ? 0.0f : cells_[static_cast<size_t>(index)].floor;
-    return {minX_ + (static_cast<float>(x) + 0.5f) * size_, floor, minZ_ + (static_cast<float>(z) + 0.5f) * size_};
+Vector3 NavGrid::Centre(int node) const {
+    const int column = columnOfNode_[static_cast<size_t>(node)];
+    const int x = column % nx_, z = column / nx_;
+    return {minX_ + (static_cast<float>(x) + 0.5f) * settings_.cellSize, nodes_[static_cast<size_t>(node)].floor,
+            minZ_ + (static_cast<float>(z) + 0.5f) * settings_.cellSize};
 }
 
-std::optional<int> NavGrid::IndexOf(Vector3 p) const {
-    int x = static_cast<int>(std::floor((p.x - minX_) / size_));
-    int z = static_cast<int>(std::floor((p.z - minZ_) / size_));
+std::optional<int> NavGrid::ColumnOf(Vector3 p) const {
+    if (columns_.empty()) return std::nullopt;
+    const int x = static_cast<int>(std::floor((p.x - minX_) / settings_.cellSize));
+    const int z = static_cast<int>(std::floor((p.z - minZ_) / settings_.cellSize));
     if (x < 0 || z < 0 || x >= nx_ || z >= nz_) return std::nullopt;
     return z * nx_ + x;
 }
 
-bool NavGrid::IsFree(Vector3 p) const {
-    auto i = IndexOf(p);
-    return i && cells_[static_cast<size_t>(*i)].free;
+std::optional<int> NavGrid::NodeAt(Vector3 p) const {
+    auto column = ColumnOf(p);
+    if (!column) return std::nullopt;
+    const Column& c = columns_[static_cast<size_t>(*column)];
+    if (c.count == 0) return std::nullopt;
+    for (int i = c.first; i < c.first + c.count; ++i)
+        if (nodes_[static_cast<size_t>(i)].floor <= p.y + kAboveFloor) return i;
+    return c.first + c.count - 1;  // under every floor (fallen through): the lowest
 }
 
-std::optional<int> NavGrid::NearestFree(int index, int maxRing) const {
-    if (cells_[static_cast<size_t>(index)].free) return index;
-    int cx = index % nx_, cz = index / nx_;
-    for (int r = 1; r <= maxRing; ++r) {
+bool NavGrid::IsFree(Vector3 p) const {
+    auto n = NodeAt(p);
+    return n && nodes_[static_cast<size_t>(*n)].free;
+}
+
+std::optional<float> NavGrid::FloorUnder(Vector3 p) const {
+    auto n = NodeAt(p);
+    if (!n) return std::nullopt;
+    return nodes_[static_cast<size_t>(*n)].floor;
+}
+
+int NavGrid::FloorsAt(Vector3 p) const {
+    auto column = ColumnOf(p);
+    return column ? columns_[static_cast<size_t>(*column)].count : 0;
+}
+
+std::optional<int> NavGrid::Neighbour(int x, int z, float floor, bool freeOnly) const {
+    if (x < 0 || z < 0 || x >= nx_ || z >= nz_) return std::nullopt;
+    const Column& c = columns_[static_cast<size_t>(z * nx_ + x)];
+    std::optional<int> best;
+    float bestGap = settings_.stepHeight + 1e-4f;
+    for (int i = c.first; i < c.first + c.count; ++i) {
+        const Node& n = nodes_[static_cast<size_t>(i)];
+        const float gap = std::fabs(n.floor - floor);
+        if (gap <= bestGap && (n.free || !freeOnly)) {
+            bestGap = gap;
+            best = i;
+        }
+    }
+    return best;
+}
+
+std::optional<int> NavGrid::NearestFree(int node, int maxRing) const {
+    if (nodes_[static_cast<size_t>(node)].free) return node;
+    const float floor = nodes_[static_cast<size_t>(node)].floor;
+    const int column = columnOfNode_[static_cast<size_t>(node)];
+    const int cx = column % nx_, cz = column / nx_;
+    for (int ring = 1; ring <= maxRing; ++ring) {
         std::optional<int> best;
         float bestD = 1e30f;
-        for (int dz = -r; dz <= r; ++dz)
-            for (int dx = -r; dx <= r; ++dx) {
-                if (std::max(std::abs(dx), std::abs(dz)) != r) continue;
-                int x = cx + dx, z = cz + dz;
+        for (int dz = -ring; dz <= ring; ++dz)
+            for (int dx = -ring; dx <= ring; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dz)) != ring) continue;
+                const int x = cx + dx, z = cz + dz;
                 if (x < 0 || z < 0 || x >= nx_ || z >= nz_) continue;
-                int i = z * nx_ + x;
-                if (!cells_[static_cast<size_t>(i)].free) continue;
-                float d = static_cast<float>(dx * dx + dz * dz);
-                if (d < bestD) {
-                    bestD = d;
-                    best = i;
+                const Column& c = columns_[static_cast<size_t>(z * nx_ + x)];
+                for (int i = c.first; i < c.first + c.count; ++i) {
+                    const Node& n = nodes_[static_cast<size_t>(i)];
+                    if (!n.free || std::fabs(n.floor - floor) > kSameStorey) continue;
+                    const float d = static_cast<float>(dx * dx + dz * dz) + std::fabs(n.floor - floor);
+                    if (d < bestD) {
+                        bestD = d;
+                        best = i;
+                    }
                 }
             }
         if (best) return best;
@@ -118,53 +207,97 @@ std::optional<int> NavGrid::NearestFree(int index, int maxRing) const {
     return std::nullopt;
 }
 
-std::vector<Vector3> NavGrid::Path(Vector3 from, Vector3 to) const {
-    std::vector<Vector3> out;
-    if (cells_.empty()) return out;
-    auto a = IndexOf(from), b = IndexOf(to);
-    if (!a || !b) return out;
-    auto s = NearestFree(*a), g = NearestFree(*b);
-    if (!s || !g) return out;
-    const int n = nx_ * nz_;
-    std::vector<float> cost(static_cast<size_t>(n), 1e30f);
-    std::vector<int> came(static_cast<size_t>(n), -1);
+std::vector<int> NavGrid::Search(int start, int goal) const {
+    // A* over the nodes; the flat distance to the goal never overestimates, since every move
+    // costs at least its flat length.
+    const size_t n = nodes_.size();
+    std::vector<float> cost(n, 1e30f);
+    std::vector<int> came(n, -1);
+    const Vector3 target = Centre(goal);
+    auto h = [&](int i) {
+        const Vector3 c = Centre(i);
+        return std::hypot(c.x - target.x, c.z - target.z);
+    };
     using Item = std::pair<float, int>;
     std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-    auto h = [&](int i) {
-        float dx = static_cast<float>(i % nx_ - *g % nx_), dz = static_cast<float>(i / nx_ - *g / nx_);
-        return std::sqrt(dx * dx + dz * dz);
-    };
-    cost[static_cast<size_t>(*s)] = 0.0f;
-    open.push({h(*s), *s});
+    cost[static_cast<size_t>(start)] = 0.0f;
+    open.push({h(start), start});
+    const float size = settings_.cellSize;
     while (!open.empty()) {
         auto [f, i] = open.top();
         open.pop();
-        if (i == *g) break;
+        if (i == goal) break;
         if (f - h(i) > cost[static_cast<size_t>(i)] + 1e-4f) continue;
-        int x = i % nx_, z = i / nx_;
+        const int column = columnOfNode_[static_cast<size_t>(i)];
+        const int x = column % nx_, z = column / nx_;
+        const float floor = nodes_[static_cast<size_t>(i)].floor;
         for (int dz = -1; dz <= 1; ++dz)
             for (int dx = -1; dx <= 1; ++dx) {
                 if (!dx && !dz) continue;
-                int nx = x + dx, nz = z + dz;
-                if (nx < 0 || nz < 0 || nx >= nx_ || nz >= nz_) continue;
-                int j = nz * nx_ + nx;
-                const Cell& cj = cells_[static_cast<size_t>(j)];
-                if (!cj.free || std::fabs(cj.floor - cells_[static_cast<size_t>(i)].floor) > kStep) continue;
-                // No corner cutting past a blocked cell.
-                if (dx && dz &&
-                    (!cells_[static_cast<size_t>(z * nx_ + nx)].free || !cells_[static_cast<size_t>(nz * nx_ + x)].free))
-                    continue;
-                float c = cost[static_cast<size_t>(i)] + ((dx && dz) ? 1.4142f : 1.0f);
-                if (c < cost[static_cast<size_t>(j)]) {
-                    cost[static_cast<size_t>(j)] = c;
-                    came[static_cast<size_t>(j)] = i;
-                    open.push({c + h(j), j});
+                auto j = Neighbour(x + dx, z + dz, floor, true);
+                if (!j) continue;
+                // No corner cutting past a blocked cell or a drop.
+                if (dx && dz && (!Neighbour(x + dx, z, floor, true) || !Neighbour(x, z + dz, floor, true))) continue;
+                const float rise = std::fabs(nodes_[static_cast<size_t>(*j)].floor - floor);
+                const float edge = nodes_[static_cast<size_t>(*j)].edge ? kEdgeCost * size : 0.0f;
+                const float c = cost[static_cast<size_t>(i)] + ((dx && dz) ? 1.4142f : 1.0f) * size + rise + edge;
+                if (c < cost[static_cast<size_t>(*j)]) {
+                    cost[static_cast<size_t>(*j)] = c;
+                    came[static_cast<size_t>(*j)] = i;
+                    open.push({c + h(*j), *j});
                 }
             }
     }
-    if (*g != *s && came[static_cast<size_t>(*g)] < 0) return out;
-    for (int i = *g; i != *s && i >= 0; i = came[static_cast<size_t>(i)]) out.push_back(Centre(i));
+    std::vector<int> out;
+    if (goal != start && came[static_cast<size_t>(goal)] < 0) return out;
+    for (int i = goal; i != start && i >= 0; i = came[static_cast<size_t>(i)]) out.push_back(i);
     std::reverse(out.begin(), out.end());
+    return out;
+}
+
+std::vector<Vector3> NavGrid::Path(Vector3 from, Vector3 to) const {
+    std::vector<Vector3> out;
+    auto a = NodeAt(from), b = NodeAt(to);
+    if (!a || !b) return out;
+    auto s = NearestFree(*a), g = NearestFree(*b);
+    if (!s || !g) return out;
+    for (int i : Search(*s, *g)) out.push_back(Centre(i));
+    return out;
+}
+
+std::optional<float> NavGrid::PathLength(Vector3 from, Vector3 to) const {
+    auto a = NodeAt(from), b = NodeAt(to);
+    if (!a || !b) return std::nullopt;
+    auto s = NearestFree(*a), g = NearestFree(*b);
+    if (!s || !g) return std::nullopt;
+    std::vector<int> path = Search(*s, *g);
+    if (path.empty() && *s != *g) return std::nullopt;
+    float length = 0.0f;
+    Vector3 last = Centre(*s);
+    for (int i : path) {
+        length += (Centre(i) - last).Magnitude();
+        last = Centre(i);
+    }
+    return length;
+}
+
+std::string NavGrid::Picture(float height) const {
+    std::string out;
+    for (int z = nz_ - 1; z >= 0; --z) {
+        for (int x = 0; x < nx_; ++x) {
+            const Column& c = columns_[static_cast<size_t>(z * nx_ + x)];
+            char mark = c.count ? '/' : ' ';
+            for (int i = c.first; i < c.first + c.count; ++i) {
+                const Node& n = nodes_[static_cast<size_t>(i)];
+                if (std::fabs(n.floor - height) <= kSameStorey) {
+                    mark = n.free ? '.' : '#';
+                    break;
+                }
+            }
+            out += mark;
+        }
+        out += '\n';
+    }
     return out;
 }
 

@@ -1,39 +1,76 @@
 #pragma once
-/// A walkability grid of a level for the player bot, made once per level from the physics
-/// world: cells on the ground ("Ground" layer) with no static solid collider at body height.
-/// Paths are found with A* over the 8 neighbours; a move between two cells is allowed when
-/// both are free and their floors differ by less than a stair step.
+/// A layered walkability grid of a level for the player bot, made from the physics world.
+/// Each column of the grid may hold several walkable floors, one above the other (a ground
+/// floor under a loft, a ramp over a garden): every upward-facing "Ground"-layer surface that is
+/// not steeper than `maxSlope`, with room for the mover's body above it, is a node. Neighbouring
+/// nodes connect when their floors differ by at most a step, so a ramp joins two storeys while a
+/// ledge does not. Paths are found with A* over the 8 neighbours. The grid owns only its cells;
+/// it keeps no pointer into the scene and must be rebuilt when static geometry changes.
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Vector3.h"
 
 namespace app {
 
 class NavGrid {
 public:
-    /// Scans the ground under the union of the Ground-layer colliders; false when there is none.
-    bool Build(float cellSize = 0.4f);
-    bool empty() const { return cells_.empty(); }
+    struct Settings {
+        float cellSize = 0.3f;     ///< m, side of a column
+        float stepHeight = 0.3f;   ///< m, the highest floor change between neighbouring cells
+        float maxSlope = 35.0f;    ///< degrees, steepest floor the mover walks on
+        float bodyRadius = 0.25f;  ///< m, clearance a cell needs at knee and chest height
+        int maxFloors = 4;         ///< walkable floors kept per column, highest first
+    };
+
+    /// Scans the "Ground"-layer colliders (inside `focus` when given); false when there is none.
+    bool Build(const Settings& settings, std::optional<eng::Bounds> focus = std::nullopt);
+    bool Build() { return Build(Settings{}); }
+    bool empty() const { return nodes_.empty(); }
 
     /// Waypoints (cell centres at floor height) from `from` to `to`, `from` excluded; empty when
-    /// no path exists. The ends snap to the nearest free cell.
+    /// no path exists. Each end is placed on the floor under it (the highest floor not above
+    /// it by more than half a metre) and snaps to the nearest free cell of that storey.
     std::vector<eng::Vector3> Path(eng::Vector3 from, eng::Vector3 to) const;
+    /// Walking length of Path in metres, or nullopt when there is none.
+    std::optional<float> PathLength(eng::Vector3 from, eng::Vector3 to) const;
+    /// Whether the floor under `p` has room for the mover.
     bool IsFree(eng::Vector3 p) const;
+    /// Height of the floor under `p` (see Path), or nullopt outside the grid or over no floor.
+    std::optional<float> FloorUnder(eng::Vector3 p) const;
+    /// Number of walkable floors found in the column of `p` (free or not).
+    int FloorsAt(eng::Vector3 p) const;
+
+    /// The storey around `height` as text rows, north (+z) at the top: '.' a free floor, '#' a
+    /// blocked one, '/' only floors of other heights, ' ' no floor. For traces and tests.
+    std::string Picture(float height) const;
 
 private:
-    struct Cell {
-        bool free = false;
+    struct Node {
         float floor = 0.0f;
+        bool free = false;
+        bool edge = false;  ///< free, but beside a blocked cell or a drop
     };
-    std::optional<int> IndexOf(eng::Vector3 p) const;
-    std::optional<int> NearestFree(int index, int maxRing = 8) const;
-    eng::Vector3 Centre(int index) const;
+    struct Column {
+        int first = 0;  ///< index of the column's first node; nodes run from the highest floor down
+        int count = 0;
+    };
+    std::optional<int> ColumnOf(eng::Vector3 p) const;
+    std::optional<int> NodeAt(eng::Vector3 p) const;
+    /// Node of column (x, z) whose floor is within a step of `floor`, nearest first.
+    std::optional<int> Neighbour(int x, int z, float floor, bool freeOnly) const;
+    std::optional<int> NearestFree(int node, int maxRing = 8) const;
+    std::vector<int> Search(int start, int goal) const;
+    eng::Vector3 Centre(int node) const;
 
-    float size_ = 0.4f;
+    Settings settings_;
     float minX_ = 0, minZ_ = 0;
     int nx_ = 0, nz_ = 0;
-    std::vector<Cell> cells_;
+    std::vector<Column> columns_;
+    std::vector<Node> nodes_;
+    std::vector<int> columnOfNode_;
 };
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -9,10 +10,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/FixedJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/level/DepositPoint.h"
+#include "game/level/HouseFloorSystem.h"
 #include "game/level/LevelManager.h"
 #include "game/level/PropsManager.h"
 #include "game/props/UIButtonThrown.h"
@@ -55,6 +59,22 @@ eng::Transform* MoverRoot(eng::ObjectId mover) {
 }
 
 Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
+
+eng::GameObject* Nearest(const std::vector<eng::GameObject*>& objects, Vector3 from) {
+    eng::GameObject* best = nullptr;
+    float bestD = 1e30f;
+    for (eng::GameObject* g : objects) {
+        if (!g->activeInHierarchy()) continue;
+        const float d = (g->transform()->position() - from).SqrMagnitude();
+        if (d < bestD) {
+            bestD = d;
+            best = g;
+        }
+    }
+    return best;
+}
+
+constexpr float kGridMargin = 8.0f;  ///< m of walk grid around the props, zones and mover
 }  // namespace
 
 PlayerBot::PlayerBot(VirtualInput& input, uint32_t seed) : input_(input), random_(seed * 7919u + 13u) {}
@@ -88,8 +108,18 @@ void PlayerBot::LookUpLevel() {
     throwButton_ = button ? button->Id() : eng::ObjectId{};
     auto* props = eng::FindObjectOfType<game::PropsManager>();
     props_ = props ? props->Id() : eng::ObjectId{};
+    houses_.clear();
+    for (game::HouseFloorSystem* h : eng::FindObjectsOfType<game::HouseFloorSystem>()) houses_.push_back(h->Id());
     hands_.clear();
     for (game::HandContact* h : eng::FindObjectsOfType<game::HandContact>()) hands_.push_back(h->Id());
+}
+
+game::HandContact* PlayerBot::ThrowingHand() const {
+    for (eng::ObjectId id : hands_) {
+        auto* h = static_cast<game::HandContact*>(eng::Object::Resolve(id));
+        if (h && h->Left && h->hasJoint && h->fixedJoint.Get() && h->connectedObject.Get()) return h;
+    }
+    return nullptr;
 }
 
 eng::GameObject* PlayerBot::HeldProp() const {
@@ -101,29 +131,104 @@ eng::GameObject* PlayerBot::HeldProp() const {
     return nullptr;
 }
 
-eng::GameObject* PlayerBot::NearestProp(Vector3 from) const {
-    eng::GameObject* best = nullptr;
-    float bestD = 1e30f;
+eng::GameObject* PlayerBot::ChooseProp(Vector3 from) {
     // A prop the counter already has (a box on the truck) is done, whatever its tag says.
     std::vector<eng::GameObject*> counted;
     if (auto* props = static_cast<game::PropsManager*>(eng::Object::Resolve(props_)))
         for (const auto& h : props->itemsDeposited)
             if (eng::GameObject* g = h.Get()) counted.push_back(g);
     const double now = eng::Time::TimeAsDouble();
+    auto avoided = [&](eng::GameObject* p) {
+        for (const auto& [id, until] : avoid_)
+            if (id == p->Id() && now < until) return true;
+        return false;
+    };
+    std::vector<eng::GameObject*> open;
     for (eng::GameObject* p : eng::GameObject::FindGameObjectsWithTag("Prop")) {
         if (std::find(counted.begin(), counted.end(), p) != counted.end()) continue;
-        bool avoided = false;
-        for (const auto& [id, until] : avoid_) avoided |= id == p->Id() && now < until;
-        if (avoided) continue;
         if (p->transform()->root() != p->transform() && p->transform()->root()->gameObject()->CompareTag("Player"))
             continue;
-        float d = (Flat(p->transform()->position()) - Flat(from)).SqrMagnitude();
-        if (d < bestD) {
-            bestD = d;
-            best = p;
+        open.push_back(p);
+    }
+    std::vector<eng::GameObject*> candidates;
+    for (eng::GameObject* p : open)
+        if (!avoided(p)) candidates.push_back(p);
+    // Props put aside are still better than standing idle while the clock runs.
+    if (candidates.empty()) {
+        avoid_.clear();
+        candidates = open;
+    }
+    if (candidates.empty()) {
+        fetch_ = {};
+        return nullptr;
+    }
+    if (auto* current = static_cast<eng::GameObject*>(eng::Object::Resolve(fetch_));
+        current && std::find(candidates.begin(), candidates.end(), current) != candidates.end())
+        return current;
+    // Straight-line distance first (a storey up counts extra), then the walk for the nearest few:
+    // a prop just above the mover on a loft may be the far end of the house on foot.
+    auto straight = [&](eng::GameObject* p) {
+        Vector3 d = p->transform()->position() - from;
+        return std::hypot(d.x, d.z) + 3.0f * std::fabs(d.y > 0 ? std::max(0.0f, d.y - 0.8f) : d.y);
+    };
+    std::sort(candidates.begin(), candidates.end(),
+              [&](eng::GameObject* a, eng::GameObject* b) { return straight(a) < straight(b); });
+    eng::GameObject* best = candidates.front();
+    if (!grid_.empty()) {
+        float bestWalk = 1e30f;
+        for (size_t i = 0; i < candidates.size() && i < 5; ++i) {
+            std::optional<float> walk = grid_.PathLength(from, candidates[i]->transform()->position());
+            float w = walk ? *walk : straight(candidates[i]) + 50.0f;
+            if (w < bestWalk) {
+                bestWalk = w;
+                best = candidates[i];
+            }
         }
     }
+    fetch_ = best->Id();
     return best;
+}
+
+void PlayerBot::EnsureGrid() {
+    game::LevelManager* level = game::LevelManager::Instance();
+    std::vector<int> floors;
+    for (eng::ObjectId id : houses_)
+        if (auto* house = static_cast<game::HouseFloorSystem*>(eng::Object::Resolve(id)))
+            floors.push_back(house->currentFloor);
+    if (gridLevel_ == level->Id() && floors == gridFloors_) return;
+    gridLevel_ = level->Id();
+    gridFloors_ = floors;
+    // The part of the world that matters: where the props, the zones and the mover are, with
+    // room around them for a prop that bounced out into the garden.
+    eng::Bounds focus;
+    bool any = false;
+    auto add = [&](Vector3 p) {
+        if (!any) {
+            focus = eng::Bounds(p, {0, 0, 0});
+            any = true;
+        } else {
+            focus.Encapsulate(p);
+        }
+    };
+    for (const char* tag : {"Prop", "ThrowTrigger", "SpawnPoint", "Player"})
+        for (eng::GameObject* g : eng::GameObject::FindGameObjectsWithTag(tag)) add(g->transform()->position());
+    for (game::DepositPoint* d : eng::FindObjectsOfType<game::DepositPoint>()) add(d->transform()->position());
+    std::optional<eng::Bounds> area;
+    if (any) {
+        focus.Expand(2.0f * kGridMargin);
+        area = focus;
+    }
+    grid_.Build(NavGrid::Settings{}, area);
+    path_.clear();
+    static const bool traceGrid = [] {
+        const char* t = std::getenv("TUMBLE_BOT_TRACE");
+        return t && std::string(t) == "grid";
+    }();
+    if (traceGrid) {
+        // Storeys 1.2 m apart from the street up: enough for a house with a loft or two floors.
+        for (float h = 0.0f; h < 6.0f; h += 1.2f)
+            eng::Log::Infof("bot: walk grid of the storey at {:.1f} m\n{}", h, grid_.Picture(h));
+    }
 }
 
 void PlayerBot::Steer(Vector3 from, Vector3 to) {
@@ -166,17 +271,20 @@ void PlayerBot::PlayLevel() {
     Vector3 goalPoint;
     eng::GameObject* goalObject = nullptr;
     if (held) {
-        eng::GameObject* zone = eng::GameObject::FindWithTag("ThrowTrigger");
+        // Only the left hand's hold is thrown, and only while that hand is inside a throw zone;
+        // a prop in the right hand alone is walked into a delivery zone instead.
+        game::HandContact* thrower = ThrowingHand();
+        eng::GameObject* zone = Nearest(eng::GameObject::FindGameObjectsWithTag("ThrowTrigger"), at);
+        std::vector<eng::GameObject*> pads;
+        for (game::DepositPoint* d : eng::FindObjectsOfType<game::DepositPoint>()) pads.push_back(d->gameObject());
+        eng::GameObject* pad = Nearest(pads, at);
+        if (!thrower && pad) zone = pad;
         if (!zone) {
             input_.SetJoystick({});
             goal_ = Goal::Wait;
             return;
         }
-        auto* col = zone->GetComponent<eng::Collider>();
-        eng::Bounds b = col ? col->bounds() : eng::Bounds(zone->transform()->position(), {1, 1, 1});
-        Vector3 flatAt{at.x, b.center.y, at.z};
-        bool inside = b.Contains(flatAt);
-        if (inside && now >= throwCooldownUntil_) {
+        if (thrower && zone != pad && thrower->thrown && now >= throwCooldownUntil_) {
             // In the zone: stop and press the on-screen throw button.
             goal_ = Goal::Throw;
             input_.SetJoystick({});
@@ -190,12 +298,13 @@ void PlayerBot::PlayLevel() {
             throwCooldownUntil_ = now + 1.0;
             return;
         }
+        auto* col = zone->GetComponent<eng::Collider>();
+        goalPoint = col ? col->bounds().center : zone->transform()->position();
         goal_ = Goal::CarryToThrowZone;
-        goalPoint = b.center;
         goalObject = zone;
     } else {
         goal_ = Goal::FetchProp;
-        goalObject = NearestProp(at);
+        goalObject = ChooseProp(at);
         if (!goalObject) {
             input_.SetJoystick({});
             goal_ = Goal::Wait;
@@ -208,11 +317,7 @@ void PlayerBot::PlayLevel() {
         input_.Key(button->throwKey, false);
 
     // Walls stand between rooms: follow the grid's path, aiming a little ahead along it.
-    if (gridLevel_ != game::LevelManager::Instance()->Id()) {
-        gridLevel_ = game::LevelManager::Instance()->Id();
-        grid_.Build();
-        path_.clear();
-    }
+    EnsureGrid();
     if (!grid_.empty() && (now >= replanAt_ || goalObject->Id() != pathTarget_)) {
         path_ = grid_.Path(at, goalPoint);
         replanAt_ = now + 0.5;
@@ -258,8 +363,11 @@ void PlayerBot::BeforeFrame() {
         Vector3 p = r ? r->position() : Vector3();
         eng::GameObject* held = HeldProp();
         eng::Object* t = eng::Object::Resolve(target_);
-        eng::Log::Infof("bot: goal {} at ({:.1f}, {:.1f}, {:.1f}) holding {} target {}", static_cast<int>(goal_), p.x, p.y,
-                        p.z, held ? held->name() : "-", t ? t->Name() : "-");
+        Vector3 next = path_.empty() ? Vector3() : path_.front();
+        eng::Log::Infof("bot: goal {} at ({:.1f}, {:.1f}, {:.1f}) holding {} target {}, {} waypoints, next ({:.1f}, {:.1f}, "
+                        "{:.1f})",
+                        static_cast<int>(goal_), p.x, p.y, p.z, held ? held->name() : "-", t ? t->Name() : "-",
+                        path_.size(), next.x, next.y, next.z);
     }
     if (HandleScreens()) return;
     game::LevelManager* level = game::LevelManager::Instance();

@@ -18,6 +18,9 @@ namespace eng {
 class GameObject;
 class Transform;
 }  // namespace eng
+namespace game {
+class HandContact;
+}
 
 namespace app {
 
@@ -35,7 +38,12 @@ private:
     void PlayLevel();
     void Steer(eng::Vector3 from, eng::Vector3 to);
     eng::GameObject* HeldProp() const;
-    eng::GameObject* NearestProp(eng::Vector3 from) const;
+    /// The left hand when it holds a prop through its joint: the only hold a throw sends off.
+    game::HandContact* ThrowingHand() const;
+    /// The prop to fetch next: the one with the shortest walk among the nearest few.
+    eng::GameObject* ChooseProp(eng::Vector3 from);
+    /// (Re)builds the walk grid for this level, and again whenever a house shows another floor.
+    void EnsureGrid();
 
     VirtualInput& input_;
     eng::RandomStream random_;
@@ -49,6 +57,9 @@ private:
     double throwCooldownUntil_ = 0.0;
     NavGrid grid_;
     eng::ObjectId gridLevel_;        ///< the level controller the grid was made for
+    std::vector<int> gridFloors_;    ///< each house's floor being played when the grid was made
+    std::vector<eng::ObjectId> houses_;
+    eng::ObjectId fetch_;            ///< the prop being walked to; kept until it is held or done
     std::vector<eng::Vector3> path_;
     double replanAt_ = 0.0;
     eng::ObjectId pathTarget_;
