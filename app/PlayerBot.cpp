@@ -262,6 +262,15 @@ void PlayerBot::PlayLevel() {
     const double now = eng::Time::TimeAsDouble();
     const Vector3 at = root->position();
 
+    // A mover knocked limp only stands up again once it lies still with its arms down, and a
+    // held stick keeps it reaching and sliding: let go until it is back on its feet.
+    if (auto* apr = static_cast<game::APRController*>(eng::Object::Resolve(mover_)); apr && !apr->balanced) {
+        input_.SetJoystick({});
+        goal_ = Goal::Recover;
+        lastProgressAt_ = now;
+        unstickUntil_ = 0.0;
+        return;
+    }
     if (now < unstickUntil_) {
         input_.SetJoystick(unstickDirection_);
         return;

@@ -30,7 +30,7 @@ public:
     void BeforeFrame() override;
 
     /// What the bot is doing, for logs and tests.
-    enum class Goal { Screens, FetchProp, CarryToThrowZone, Throw, Unstick, Wait };
+    enum class Goal { Screens, FetchProp, CarryToThrowZone, Throw, Unstick, Wait, Recover };
     Goal goal() const { return goal_; }
 
 private:
