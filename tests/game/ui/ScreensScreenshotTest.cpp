@@ -1,7 +1,8 @@
 // Renders every screen of the level screens template over a small 3D room, in a real window on a
 // private Xvfb display (Mesa), in portrait and in landscape, and checks what each picture must
 // show: the screen's panel and its coloured title ribbon where the layout put them, the right
-// buttons greyed, the HUD clear of the menus. The pictures land in TUMBLE_TEST_OUTPUT when it
+// buttons greyed, the HUD clear of the menus; and the ad network's interstitial, rewarded video
+// and banner over them. The pictures land in TUMBLE_TEST_OUTPUT when it
 // is set. Skipped, with a message, where Xvfb is not installed.
 #include <stb_image.h>
 
@@ -23,6 +24,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Window.h"
+#include "engine/services/offline/view/LocalAdView.h"
 #include "engine/ui/gl/UiOverlay.h"
 #include "game/ui/ItemLayoutController.h"
 #include "tests/engine/render/XvfbServer.h"
@@ -348,6 +350,84 @@ TEST_P(ScreensScreenshot, UnlockOffer) {
     EXPECT_TRUE(Near(pic.At(Inside("Menu/Character Unlock/Panel/Buy/Buy Button", {0.04f, 0.6f})), "#3fcf5e", 0.08f, "buy"));
     EXPECT_EQ(w.TextAt("Menu/Character Unlock/Panel/Buy/Buy Button/Skin Cost"), "<sprite index=2>150");
     ExpectOnScreen("Menu/Character Unlock/Panel");
+}
+
+/// The ad network's view over the screens, with ads that take their time: a 5 s interstitial
+/// closable at its end, a 15 s rewarded video.
+void AdsOnScreen(LevelScreensWorld& x) {
+    eng::LocalAdView::Create();
+    eng::LocalAdNetworkSettings& s = x.services->ads().settings();
+    s.interstitialSeconds = 5.0f;
+    s.interstitialCloseAfterSeconds = 5.0f;
+    s.rewardedVideoSeconds = 15.0f;
+}
+/// Pixel at a fraction of an element of the ad view.
+eng::Vector2 InsideAd(const std::string& name, eng::Vector2 f) {
+    eng::GameObject* g = eng::GameObject::Find(name);
+    EXPECT_TRUE(g && g->activeInHierarchy()) << name;
+    if (!g) return {};
+    eng::UiRect r = eng::Canvas::ScreenRect(g->GetComponent<eng::RectTransform>());
+    return {r.x + r.width * f.x, r.y + r.height * f.y};
+}
+
+TEST_P(ScreensScreenshot, InterstitialOverTheWinScreen) {
+    Picture pic = Shoot("ad_interstitial", Fresh,
+                        [](LevelScreensWorld& x) {
+                            AdsOnScreen(x);
+                            x.Win();
+                            x.ui->OnTapToContinue();
+                        },
+                        1.2);
+    if (pic.rgb.empty()) return;
+    ASSERT_TRUE(w.AdOnScreen());
+    EXPECT_EQ(eng::LocalAdView::Instance()->countdown()->text, "Ad ends in 4 s");
+    EXPECT_FALSE(eng::LocalAdView::Instance()->closeButton()->IsInteractable());
+    // White card, the gradient creative (violet at its top), the dark disc of the close button
+    // greyed while it cannot be pressed, and the dimmed screen around the card.
+    EXPECT_TRUE(Near(pic.At(InsideAd("Ad Card", {0.5f, 0.985f})), "#ffffff", 0.04f, "card"));
+    EXPECT_TRUE(Near(pic.At(InsideAd("Ad Creative", {0.5f, 0.98f})), "#7c4dff", 0.08f, "creative"));
+    EXPECT_TRUE(Near(pic.At(InsideAd("Ad Call To Action", {0.1f, 0.6f})), "#3fcf5e", 0.08f, "call to action"));
+    eng::Color dim = pic.At({3, static_cast<float>(pic.height) * 0.5f});
+    EXPECT_LT(dim.r + dim.g + dim.b, 0.5f) << "the screen around the card should be dimmed";
+    eng::Color close = pic.At(InsideAd("Ad Close Button", {0.5f, 0.2f}));
+    EXPECT_GT(close.r + close.g + close.b, 0.6f) << "a greyed close button is lighter than its ink";
+}
+
+TEST_P(ScreensScreenshot, RewardedVideoFromTheClaimButton) {
+    Picture pic = Shoot("ad_rewarded", Fresh,
+                        [](LevelScreensWorld& x) {
+                            AdsOnScreen(x);
+                            x.Win();
+                            x.Press("Menu/Win/Panel/Claim/Claim Button");
+                        },
+                        3.0);
+    if (pic.rgb.empty()) return;
+    ASSERT_TRUE(w.AdOnScreen());
+    EXPECT_EQ(w.AdFormatShown(), eng::AdFormat::RewardedVideo);
+    EXPECT_EQ(eng::LocalAdView::Instance()->countdown()->text, "Reward in 12 s");
+    // Closing is allowed at once: the close disc in its full dark ink.
+    EXPECT_TRUE(Near(pic.At(InsideAd("Ad Close Button", {0.5f, 0.2f})), "#1b2148", 0.08f, "close button"));
+    EXPECT_TRUE(Near(pic.At(InsideAd("Ad Card", {0.5f, 0.985f})), "#ffffff", 0.04f, "card"));
+    // The playback bar has run a fifth of the way: white on the left, the dark track on the right.
+    eng::Color played = pic.At(InsideAd("Ad Progress Track", {0.1f, 0.5f}));
+    eng::Color ahead = pic.At(InsideAd("Ad Progress Track", {0.9f, 0.5f}));
+    EXPECT_GT(played.r + played.g + played.b, ahead.r + ahead.g + ahead.b + 0.5f);
+}
+
+TEST_P(ScreensScreenshot, BannerUnderThePlayingHud) {
+    Picture pic = Shoot("ad_banner", Fresh, AdsOnScreen, 1.0);
+    if (pic.rgb.empty()) return;
+    eng::GameObject* banner = eng::LocalAdView::Instance()->banner();
+    ASSERT_TRUE(banner->activeInHierarchy());
+    eng::UiRect r = eng::Canvas::ScreenRect(banner->GetComponent<eng::RectTransform>());
+    EXPECT_NEAR(r.y, 0.0f, 1.0f);
+    EXPECT_NEAR(r.height, game::AdsManager::kBannerHeight, 1.0f);
+    EXPECT_TRUE(Near(pic.At({static_cast<float>(pic.width) * 0.4f, 4}), "#fafafc", 0.05f, "banner strip"));
+    EXPECT_TRUE(Near(pic.At(InsideAd("Ad Banner Badge", {0.5f, 0.15f})), "#ffc400", 0.1f, "ad badge"));
+    EXPECT_TRUE(Near(pic.At(InsideAd("Ad Banner Action", {0.1f, 0.5f})), "#3a8dff", 0.1f, "banner action"));
+    // Above the strip the game is seen as before.
+    eng::Color room = pic.At({static_cast<float>(pic.width) * 0.5f, static_cast<float>(pic.height) * 0.45f});
+    EXPECT_GT(room.r + room.g + room.b, 1.2f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, ScreensScreenshot,
