@@ -5,6 +5,7 @@
     check_run.py reopened N DATA LOG after a second run on the same folder: level N opened
     check_run.py timed-out DATA LOG  after a run that stood still until the countdown ended
     check_run.py same-save A B       two runs with the same seed and script saved the same bytes
+    check_run.py won-first-try SCENE LOG  a bot run started in SCENE won it without losing first
 """
 import json
 import os
@@ -87,7 +88,23 @@ def same_save(a, b):
         fail("the two runs saved different progress")
 
 
+def won_first_try(scene, log):
+    with open(log, encoding="utf-8") as f:
+        text = f.read()
+    lost = scene + ": lose screen shows"
+    if lost in text:
+        line = next(l for l in text.splitlines() if lost in l)
+        fail("%s was lost before it was won: %s" % (scene, line.strip()))
+    if scene + ": won" not in text:
+        fail("%s was not won" % scene)
+    # Won means every prop counted: the last delivery line reads k/k.
+    delivered = [l.split("delivered ")[1].split()[0] for l in text.splitlines() if scene + ": delivered " in l]
+    if not delivered or len(set(delivered[-1].split("/"))) != 1:
+        fail("%s was won without its last delivery counted (%r)" % (scene, delivered[-1:] or None))
+
+
 if __name__ == "__main__":
     mode, args = sys.argv[1], sys.argv[2:]
-    {"won": won, "reopened": reopened, "timed-out": timed_out, "same-save": same_save}[mode](*args)
+    {"won": won, "reopened": reopened, "timed-out": timed_out, "same-save": same_save,
+     "won-first-try": won_first_try}[mode](*args)
     print("ok: " + mode)
