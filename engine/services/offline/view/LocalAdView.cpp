@@ -149,7 +149,6 @@ void LocalAdView::Build() {
 
     Text* header = Label("Ad Header", card->transform(), "Advertisement", 44, kGreyText, TextAnchor::MiddleLeft);
     UiFactory::Place(header->rectTransform(), {0, 1}, {1, 1}, {0, 1}, {48, -18}, {-520, kHeaderHeight - 36});
-    header_ = header;
 
     // Countdown pill beside the close button: seconds left, or the reward's state.
     Image* pill = Plain("Ad Countdown Pill", card->transform(), UiFactory::SpriteAt(UiFactory::kRoundedButton), kPillDark);

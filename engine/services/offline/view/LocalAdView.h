@@ -9,9 +9,10 @@
 ///       "Ad Banner"           the banner strip where the banner position puts it
 ///         "Ad Banner Text"
 ///       "Ad Screen"           dimmed full screen; active while an ad is showing; takes every touch
-///         "Ad Card"           the ad: "Ad Header" ("Advertisement"), "Ad Creative", "Ad Progress"
-///           "Ad Countdown"    seconds left, or the reward's state for a rewarded video
-///         "Ad Close Button"   interactable once the network allows closing
+///         "Ad Card"           the ad: "Ad Header" ("Advertisement"), "Ad Creative" with its
+///                             playback bar "Ad Progress", "Ad Call To Action"
+///           "Ad Countdown Pill"/"Ad Countdown"  seconds left, or the reward's state
+///           "Ad Close Button" interactable once the network allows closing
 /// The tree exists headless too; a headless network closes its overlay by itself at the end
 /// of the countdown (LocalAdNetworkSettings::autoClose).
 ///
@@ -68,7 +69,6 @@ private:
 
     Handle<GameObject> screen_;
     Handle<RectTransform> card_;
-    Handle<Text> header_;
     Handle<Text> headline_;
     Handle<Text> countdown_;
     Handle<Image> countdownPill_;
