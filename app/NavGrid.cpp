@@ -178,8 +178,18 @@ std::optional<int> NavGrid::Neighbour(int x, int z, float floor, bool freeOnly) 
     return best;
 }
 
-std::optional<int> NavGrid::NearestFree(int node, int maxRing) const {
-    if (nodes_[static_cast<size_t>(node)].free) return node;
+bool NavGrid::Sees(int node, Vector3 target) const {
+    // From chest height: a wall between the cell and the target hides it, a prop or the mover
+    // in between does not.
+    const Vector3 eye = Centre(node) + Vector3(0.0f, 0.8f, 0.0f);
+    eng::RaycastHit hit;
+    if (!eng::Physics::Linecast(eye, target, hit, eng::LayerMask::Everything(), eng::QueryTriggerInteraction::Ignore))
+        return true;
+    return !BlocksWalking(hit.collider);
+}
+
+std::optional<int> NavGrid::NearestFree(int node, int maxRing, std::optional<Vector3> seen) const {
+    if (nodes_[static_cast<size_t>(node)].free && (!seen || Sees(node, *seen))) return node;
     const float floor = nodes_[static_cast<size_t>(node)].floor;
     const int column = columnOfNode_[static_cast<size_t>(node)];
     const int cx = column % nx_, cz = column / nx_;
@@ -196,7 +206,7 @@ std::optional<int> NavGrid::NearestFree(int node, int maxRing) const {
                     const Node& n = nodes_[static_cast<size_t>(i)];
                     if (!n.free || std::fabs(n.floor - floor) > kSameStorey) continue;
                     const float d = static_cast<float>(dx * dx + dz * dz) + std::fabs(n.floor - floor);
-                    if (d < bestD) {
+                    if (d < bestD && (!seen || Sees(i, *seen))) {
                         bestD = d;
                         best = i;
                     }
@@ -205,6 +215,13 @@ std::optional<int> NavGrid::NearestFree(int node, int maxRing) const {
         if (best) return best;
     }
     return std::nullopt;
+}
+
+std::optional<int> NavGrid::Approach(int node, Vector3 target) const {
+    // The cell to walk to for a target: the nearest free one on its side of any wall (the other
+    // side of a wall is often nearer on the grid, and useless), else simply the nearest.
+    if (auto seen = NearestFree(node, 8, target)) return seen;
+    return NearestFree(node);
 }
 
 std::vector<int> NavGrid::Search(int start, int goal) const {
@@ -259,7 +276,7 @@ std::vector<Vector3> NavGrid::Path(Vector3 from, Vector3 to) const {
     std::vector<Vector3> out;
     auto a = NodeAt(from), b = NodeAt(to);
     if (!a || !b) return out;
-    auto s = NearestFree(*a), g = NearestFree(*b);
+    auto s = NearestFree(*a), g = Approach(*b, to);
     if (!s || !g) return out;
     for (int i : Search(*s, *g)) out.push_back(Centre(i));
     return out;
@@ -268,7 +285,7 @@ std::vector<Vector3> NavGrid::Path(Vector3 from, Vector3 to) const {
 std::optional<float> NavGrid::PathLength(Vector3 from, Vector3 to) const {
     auto a = NodeAt(from), b = NodeAt(to);
     if (!a || !b) return std::nullopt;
-    auto s = NearestFree(*a), g = NearestFree(*b);
+    auto s = NearestFree(*a), g = Approach(*b, to);
     if (!s || !g) return std::nullopt;
     std::vector<int> path = Search(*s, *g);
     if (path.empty() && *s != *g) return std::nullopt;

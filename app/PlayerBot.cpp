@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/services/offline/LocalAdNetwork.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -37,6 +38,9 @@ std::string Lower(std::string s) {
 // Buttons a player taps to get on with playing, best first; offers are declined.
 constexpr const char* kProceedWords[] = {"tap to continue", "continue", "no thanks", "decline", "retry", "restart",
                                          "play", "next", "claim", "start"};
+
+// The local ad network's close button on its full-screen overlay.
+constexpr const char* kAdCloseButton = "Ad Close Button";
 
 bool ElementOnScreen(eng::GameObject* g, Vector2& centre) {
     auto* rt = g->GetComponent<eng::RectTransform>();
@@ -81,6 +85,27 @@ PlayerBot::PlayerBot(VirtualInput& input, uint32_t seed) : input_(input), random
 
 bool PlayerBot::HandleScreens() {
     const double now = eng::Time::RealtimeSinceStartup();
+    // An ad covers the screen: hands off the stick; close it once that is allowed, a rewarded
+    // video only when it has played to its end (closing early forfeits the reward). Headless
+    // ads also close by themselves when their countdown ends.
+    if (eng::LocalAdNetwork* net = eng::LocalAdNetwork::Active(); net && net->Overlay().isShowing) {
+        const eng::AdOverlayState& ad = net->Overlay();
+        input_.SetJoystick({});
+        goal_ = Goal::WatchAd;
+        const bool done = ad.format != eng::AdFormat::RewardedVideo || ad.isRewardEarned || ad.secondsLeft <= 0.0f;
+        if (ad.isCloseAvailable && done && now >= nextTapAt_) {
+            for (eng::Button* b : eng::FindObjectsOfType<eng::Button>()) {
+                Vector2 centre;
+                if (b->gameObject()->name() != kAdCloseButton || !b->IsInteractable() ||
+                    !ElementOnScreen(b->gameObject(), centre))
+                    continue;
+                input_.TapAt(centre);
+                nextTapAt_ = now + 0.6;
+                break;
+            }
+        }
+        return true;
+    }
     if (now < nextTapAt_ || now < nextScreenScanAt_) return false;
     nextScreenScanAt_ = now + 0.25;
     std::vector<eng::Button*> buttons;

@@ -4,7 +4,8 @@
 /// decide (where the mover, the props and the throw zone are, which screen is open) but never
 /// calls game logic. In a level it walks the mover to the nearest prop not yet delivered, lets
 /// the hands grab it, carries it into the throw zone and presses throw, and repeats; on the
-/// screens it taps to play, to continue, to retry, and declines offers.
+/// screens it taps to play, to continue, to retry, and declines offers; it waits out an ad, or
+/// taps its close button once closing is allowed (a rewarded video once it has paid).
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -30,7 +31,7 @@ public:
     void BeforeFrame() override;
 
     /// What the bot is doing, for logs and tests.
-    enum class Goal { Screens, FetchProp, CarryToThrowZone, Throw, Unstick, Wait, Recover };
+    enum class Goal { Screens, FetchProp, CarryToThrowZone, Throw, Unstick, Wait, Recover, WatchAd };
     Goal goal() const { return goal_; }
 
 private:
