@@ -9,6 +9,7 @@
 /// Contact and trigger callbacks come after each physics step. Components are owned by their
 /// GameObject.
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -79,9 +80,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions note that the class has none of its own, so that the runtime stops
+    // calling them (a class that overrides one must not call the base version).
+    virtual void FixedUpdate() { idleCallbacks_ |= kIdleFixedUpdate; }
+    virtual void Update() { idleCallbacks_ |= kIdleUpdate; }
+    virtual void LateUpdate() { idleCallbacks_ |= kIdleLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -126,6 +129,9 @@ private:
     void CancelInvokeImpl(const InvokeKey* key);
     bool IsInvokingImpl(const InvokeKey* key) const;
 
+    /// Per-frame callbacks whose base (empty) version ran: the class does not have them.
+    enum : uint8_t { kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4 };
+    uint8_t idleCallbacks_ = 0;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -98,18 +98,30 @@ void Runtime::MergeIncoming() {
     incoming_.clear();
 }
 
-template <class F>
+template <uint8_t Callback, class F>
 void Runtime::ForEachStarted(F&& f) {
     MergeIncoming();
-    // Components made during this pass wait in incoming_ for the next pass.
+    // Components made during this pass wait in incoming_ for the next pass. A scene replaced
+    // from inside a callback shrinks the list under the loop, hence the second bound.
     const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n && i < components_.size(); ++i) {
         const Slot& s = components_[i];
-        Object* o = Object::Resolve(s.id);
+        // Most components have only some of the per-frame callbacks; the rest cost one bit test.
+        if (s.idle & Callback) continue;
+        const ObjectId id = s.id;
+        Object* o = Object::Resolve(id);
         if (!o) continue;
         Component* c = s.component;
         if (!c->started_ || !c->enabled_ || c->IsDestroyRequested() || !c->gameObject_->activeInHierarchy()) continue;
+        const bool first = !(s.checked & Callback);
         f(c);
+        // The first call tells whether the class has the callback (the base version marks it);
+        // the component may have gone during its own call.
+        if (first && i < components_.size() && components_[i].id == id && Object::Resolve(id)) {
+            Slot& slot = components_[i];
+            slot.checked |= Callback;
+            if (c->idleCallbacks_ & Callback) slot.idle |= Callback;
+        }
     }
 }
 
@@ -147,17 +159,17 @@ void Runtime::Frame() {
         time_.fixedTime += time_.fixedDeltaTime;
         ++time_.fixedStepCount;
         RunStarts();
-        ForEachStarted([](Component* c) { c->FixedUpdate(); });
+        ForEachStarted<Component::kIdleFixedUpdate>([](Component* c) { c->FixedUpdate(); });
         for (EngineSystem* s : systems_) s->FixedStep(time_.fixedDeltaTime);
         scheduler_->ResumeFixed();
         time_.inFixedStep = false;
     }
 
     RunStarts();
-    ForEachStarted([](Component* c) { c->Update(); });
+    ForEachStarted<Component::kIdleUpdate>([](Component* c) { c->Update(); });
     scheduler_->ResumeFrame();
     scheduler_->RunDueInvokes();
-    ForEachStarted([](Component* c) { c->LateUpdate(); });
+    ForEachStarted<Component::kIdleLateUpdate>([](Component* c) { c->LateUpdate(); });
     for (EngineSystem* s : systems_) s->Render();
     scheduler_->ResumeEndOfFrame();
     ProcessDestroyQueue();

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -81,7 +82,7 @@ public:
     template <class T>
     T* GetSystem() const {
         for (EngineSystem* s : systems_)
-            if (auto* t = dynamic_cast<T*>(s)) return t;
+            if (auto* t = CachedCast<T>(s)) return t;
         return nullptr;
     }
 
@@ -119,12 +120,14 @@ private:
         ObjectId id;  ///< checked before every call: destroyed components resolve to none
         int order;
         int64_t sequence;
+        uint8_t idle = 0;     ///< callbacks the component's class does not have (skipped)
+        uint8_t checked = 0;  ///< callbacks called once, so `idle` knows about them
     };
     std::vector<Slot> components_;  ///< sorted by (order, sequence)
     std::vector<Slot> incoming_;    ///< registered since the last merge
     std::vector<Slot> pendingStart_;
     void MergeIncoming();
-    template <class F>
+    template <uint8_t Callback, class F>
     void ForEachStarted(F&& f);
     std::vector<ObjectId> destroyQueue_;
     std::vector<ObjectId> pendingActivation_;

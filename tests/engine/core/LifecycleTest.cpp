@@ -207,3 +207,74 @@ TEST(Scenes, ReplacingTheActiveSceneDestroysItsObjectsButNotPersistentOnes) {
     EXPECT_EQ(rt.ActiveScene().name(), "Next");
     EXPECT_EQ(GameObject::Find("keep"), keep);
 }
+
+namespace {
+// Components with some of the per-frame callbacks, counting the calls they get.
+struct CallCounts {
+    int fixed = 0, update = 0, late = 0;
+};
+class OnlyFixed : public Component {
+public:
+    CallCounts n;
+    void FixedUpdate() override { ++n.fixed; }
+};
+class OnlyLate : public Component {
+public:
+    CallCounts n;
+    void LateUpdate() override { ++n.late; }
+};
+class Updater : public Component {
+public:
+    CallCounts n;
+    void Update() override { ++n.update; }
+};
+// Inherits Update from its base and adds LateUpdate.
+class LateUpdater : public Updater {
+public:
+    void LateUpdate() override { ++n.late; }
+};
+class Inert : public Component {};
+}  // namespace
+
+TEST_F(LifecycleTest, PerFrameCallbacksReachEveryClassThatHasThemAndOnlyThose) {
+    Runtime rt;
+    GameObject* g = GameObject::Create("mix");
+    g->AddComponent<Inert>();
+    auto* fixed = g->AddComponent<OnlyFixed>();
+    auto* late = g->AddComponent<OnlyLate>();
+    auto* both = g->AddComponent<LateUpdater>();
+    auto* waiting = g->AddComponent<Updater>();
+    waiting->SetEnabled(false);
+    rt.Frames(10);
+    // Enabled late: its first call comes after the others have been sorted out.
+    waiting->SetEnabled(true);
+    auto* added = GameObject::Create("later")->AddComponent<LateUpdater>();
+    rt.Frames(10);
+    const int steps = static_cast<int>(rt.time().fixedStepCount);
+    ASSERT_GT(steps, 0);
+    EXPECT_EQ(fixed->n.fixed, steps);
+    EXPECT_EQ(fixed->n.update + fixed->n.late, 0);
+    EXPECT_EQ(late->n.late, 20);
+    EXPECT_EQ(both->n.update, 20);
+    EXPECT_EQ(both->n.late, 20);
+    EXPECT_EQ(waiting->n.update, 10);
+    EXPECT_EQ(added->n.update, 10);
+    EXPECT_EQ(added->n.late, 10);
+}
+
+namespace {
+// Destroys its own object at once during its first Update, then the next component runs.
+class SelfRemover : public Component {
+public:
+    void Update() override { eng::Runtime::Current()->DestroyNow(gameObject()); }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, AComponentGoneDuringItsFirstUpdateLeavesTheOthersRunning) {
+    Runtime rt;
+    GameObject::Create("gone")->AddComponent<SelfRemover>();
+    auto* after = GameObject::Create("stays")->AddComponent<Updater>();
+    rt.Frames(3);
+    EXPECT_EQ(GameObject::Find("gone"), nullptr);
+    EXPECT_EQ(after->n.update, 3);
+}
