@@ -17,6 +17,7 @@
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/SceneManager.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/data/Validator.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/math/Random.h"
@@ -121,6 +122,8 @@ int Run(const app::Options& opt) {
         ++frames;
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const eng::PhysicsWorld* physics = runtime.GetSystem<eng::PhysicsWorld>();
+    const double physicsSeconds = physics ? physics->stepSeconds() : 0.0;
     int code = 0;
     if (opt.levels && watch.wins() < *opt.levels) {
         eng::Log::Errorf("Stopped after {:.1f} s of game time with {} of {} levels won", runtime.time().time, watch.wins(),
@@ -137,6 +140,8 @@ int Run(const app::Options& opt) {
         double game = runtime.time().time;
         std::printf("frames: %ld\ngame seconds: %.3f\nwall seconds: %.3f\nreal-time factor: %.1f\npeak memory MB: %.1f\n",
                     frames, game, wall, wall > 0 ? game / wall : 0.0, PeakMegabytes());
+        std::printf("physics step seconds: %.3f (%.0f %% of wall)\n", physicsSeconds,
+                    wall > 0 ? 100.0 * physicsSeconds / wall : 0.0);
     }
     return code;
 }

@@ -63,6 +63,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
 }
 
 int64_t PhysicsWorld::stepCount() const { return impl_->stepCount(); }
+double PhysicsWorld::stepSeconds() const { return impl_->stepSeconds(); }
 int PhysicsWorld::bodyCount() const { return impl_->bodyCount(); }
 int PhysicsWorld::colliderCount() const { return impl_->colliderCount(); }
 int PhysicsWorld::jointCount() const { return impl_->jointCount(); }

@@ -68,6 +68,9 @@ public:
 
     /// Physics steps taken.
     int64_t stepCount() const;
+    /// Wall-clock seconds the steps took, without the callbacks they delivered (for the
+    /// program's timing figures; never part of the simulation).
+    double stepSeconds() const;
     /// Bodies, colliders and joints in the simulation (for tests and tools).
     int bodyCount() const;
     int colliderCount() const;

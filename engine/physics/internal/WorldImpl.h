@@ -230,6 +230,7 @@ public:
     // ---- step ----
     void Step(float dt);
     int64_t stepCount() const { return steps_; }
+    double stepSeconds() const { return stepSeconds_; }
 
     // ---- settings ----
     PhysicsSettings settings;
@@ -310,6 +311,7 @@ private:
     bool dirty_ = true;
     std::array<uint32_t, 32> collideMask_{};
     int64_t steps_ = 0;
+    double stepSeconds_ = 0;  ///< wall clock, simulation only
     float lastDt_ = 0.02f;
 
     std::vector<BodyState*> awake_;  ///< bodies awake after the step, in bodies_ order

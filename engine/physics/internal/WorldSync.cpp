@@ -1,5 +1,6 @@
 // The step: Transforms into the simulation, joints, the solver, poses back out, breaks.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -485,6 +486,9 @@ void WorldImpl::CheckBreaks() {
 
 void WorldImpl::Step(float dt) {
     if (dt <= 0) return;
+    // Wall time of the simulation itself, for the program's figures; the callbacks delivered
+    // afterwards are game code and not counted.
+    const auto started = std::chrono::steady_clock::now();
     lastDt_ = dt;
     Flush();
     SyncIn(dt);
@@ -496,6 +500,7 @@ void WorldImpl::Step(float dt) {
     CheckBreaks();
     CollectContacts();
     CollectTriggers();
+    stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     Deliver();
 }
 
