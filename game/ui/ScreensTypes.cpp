@@ -8,6 +8,7 @@
 #include "game/ui/PulseEffect.h"
 #include "game/ui/ScreenAnimation.h"
 #include "game/ui/ToggleSwitchLook.h"
+#include "game/ui/TutorialManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiGameTypes.h"
 
@@ -106,6 +107,15 @@ void RegisterScreensTypes() {
         .Field("onText", &ToggleSwitchLook::onText)
         .Field("offText", &ToggleSwitchLook::offText);
     eng::RegisterComponent<CanvasTextLabel>("CanvasTextLabel");
+    eng::RegisterComponent<TutorialManager>("TutorialManager")
+        .Field("HighlightCircle", &TutorialManager::HighlightCircle)
+        .Field("Tutorial", &TutorialManager::Tutorial)
+        .Field("TutorialText", &TutorialManager::TutorialText)
+        .Field("MoveImage", &TutorialManager::MoveImage)
+        .Field("ArrowBox", &TutorialManager::ArrowBox)
+        .Field("ArrowDeposit", &TutorialManager::ArrowDeposit);
+    eng::UiEvents::RegisterOperation<TutorialManager>("PlayTutorialStepCompleteSound",
+                                                 &TutorialManager::PlayTutorialStepCompleteSound);
 }
 
 }  // namespace game
