@@ -111,6 +111,41 @@ def expected_from_log(log_path, coins_for):
     return analytics, achieved, ad_views
 
 
+def level_attempts(log_path):
+    """(level, start time, delivered anything) of every level start in the run's log."""
+    attempts = []
+    with open(log_path, encoding="utf-8") as f:
+        for line in f:
+            m = LEVEL_LINE.match(line.rstrip("\n"))
+            if not m:
+                continue
+            if m.group("what") == "started":
+                attempts.append([m.group("level"), float(line[1:line.index("]")]), False])
+            elif m.group("n") is not None and attempts:
+                attempts[-1][2] = True
+    return attempts
+
+
+def check_tutorial(attribution, attempts):
+    """The first level teaches moving and picking up: each attempt reports the steps it completed,
+    once each, moving first unless a prop was grabbed before the mover moved; no other level
+    reports any."""
+    steps = [e for e in attribution if e.get("event") == "af_tutorial_completion"]
+    for e in steps:
+        if e.get("params") not in TUTORIAL_STEPS:
+            fail("a tutorial event with parameters %r" % e.get("params"))
+    for i, (level, start, delivered) in enumerate(attempts):
+        end = attempts[i + 1][1] if i + 1 < len(attempts) else float("inf")
+        ids = [e["params"].get("af_tutorial_id") for e in steps if start <= e["time"] < end]
+        if level != "Level 1":
+            if ids:
+                fail("%s (started at %.3f) sent tutorial steps %r" % (level, start, ids))
+        elif delivered and ids not in (["1", "2"], ["2"]):
+            fail("Level 1 (started at %.3f) delivered a prop but sent tutorial steps %r" % (start, ids))
+        elif not delivered and ids not in ([], ["1"], ["1", "2"], ["2"]):
+            fail("Level 1 (started at %.3f) sent tutorial steps %r" % (start, ids))
+
+
 def main(data, log, levels_file):
     with open(levels_file, encoding="utf-8") as f:
         coins_for = {l["LevelName"]: l["CoinsForCompletingLevel"] for l in json.load(f)["Levels"]}
@@ -167,11 +202,10 @@ def main(data, log, levels_file):
         name, params = e.get("event"), e.get("params")
         if not isinstance(params, dict) or not all(isinstance(v, str) for v in params.values()):
             fail("attribution parameters must be strings: %r" % e)
-        elif name == "af_tutorial_completion":
-            if params not in TUTORIAL_STEPS:
-                fail("a tutorial event with parameters %r" % params)
-        elif name not in ("af_level_achieved", "af_ad_view"):
+        elif name not in ("af_level_achieved", "af_ad_view", "af_tutorial_completion"):
             fail("an attribution event the game never sends: %r" % e)
+
+    check_tutorial(attribution, level_attempts(log))
 
     if problems:
         print("FAIL:\n  " + "\n  ".join(problems))
