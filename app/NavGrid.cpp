@@ -182,10 +182,13 @@ bool NavGrid::Sees(int node, Vector3 target) const {
     // From chest height: a wall between the cell and the target hides it, a prop or the mover
     // in between does not.
     const Vector3 eye = Centre(node) + Vector3(0.0f, 0.8f, 0.0f);
-    eng::RaycastHit hit;
-    if (!eng::Physics::Linecast(eye, target, hit, eng::LayerMask::Everything(), eng::QueryTriggerInteraction::Ignore))
-        return true;
-    return !BlocksWalking(hit.collider);
+    const Vector3 line = target - eye;
+    const float length = line.Magnitude();
+    if (length < 1e-4f) return true;
+    for (const eng::RaycastHit& hit : eng::Physics::RaycastAll(eye, line / length, length, eng::LayerMask::Everything(),
+                                                               eng::QueryTriggerInteraction::Ignore))
+        if (BlocksWalking(hit.collider)) return false;
+    return true;
 }
 
 std::optional<int> NavGrid::NearestFree(int node, int maxRing, std::optional<Vector3> seen) const {
@@ -218,9 +221,16 @@ std::optional<int> NavGrid::NearestFree(int node, int maxRing, std::optional<Vec
 }
 
 std::optional<int> NavGrid::Approach(int node, Vector3 target) const {
-    // The cell to walk to for a target: the nearest free one on its side of any wall (the other
-    // side of a wall is often nearer on the grid, and useless), else simply the nearest.
-    if (auto seen = NearestFree(node, 8, target)) return seen;
+    // The cell to walk to for a target: the nearest free one on its side of any wall. The other
+    // side of a wall is often nearer on the grid, and useless: a target seen from no free cell
+    // (wedged behind a wardrobe) has no path, and is walked at directly from close by.
+    return NearestFree(node, 8, target);
+}
+
+std::optional<int> NavGrid::Start(int node, Vector3 from) const {
+    // A mover squeezed into a gap stands on a blocked cell; it walks out on its own side of
+    // the wall next to it, not through it.
+    if (auto seen = NearestFree(node, 8, from)) return seen;
     return NearestFree(node);
 }
 
@@ -276,7 +286,7 @@ std::vector<Vector3> NavGrid::Path(Vector3 from, Vector3 to) const {
     std::vector<Vector3> out;
     auto a = NodeAt(from), b = NodeAt(to);
     if (!a || !b) return out;
-    auto s = NearestFree(*a), g = Approach(*b, to);
+    auto s = Start(*a, from), g = Approach(*b, to);
     if (!s || !g) return out;
     for (int i : Search(*s, *g)) out.push_back(Centre(i));
     return out;
@@ -285,7 +295,7 @@ std::vector<Vector3> NavGrid::Path(Vector3 from, Vector3 to) const {
 std::optional<float> NavGrid::PathLength(Vector3 from, Vector3 to) const {
     auto a = NodeAt(from), b = NodeAt(to);
     if (!a || !b) return std::nullopt;
-    auto s = NearestFree(*a), g = Approach(*b, to);
+    auto s = Start(*a, from), g = Approach(*b, to);
     if (!s || !g) return std::nullopt;
     std::vector<int> path = Search(*s, *g);
     if (path.empty() && *s != *g) return std::nullopt;

@@ -33,7 +33,7 @@ public:
     /// Waypoints (cell centres at floor height) from `from` to `to`, `from` excluded; empty when
     /// no path exists. Each end is placed on the floor under it (the highest floor not above
     /// it by more than half a metre) and snaps to the nearest free cell of that storey; the far
-    /// end to the nearest from which `to` is in sight (not behind a wall), where there is one.
+    /// end to the nearest from which `to` is in sight (not behind a wall): none, no path.
     std::vector<eng::Vector3> Path(eng::Vector3 from, eng::Vector3 to) const;
     /// Walking length of Path in metres, or nullopt when there is none.
     std::optional<float> PathLength(eng::Vector3 from, eng::Vector3 to) const;
@@ -66,6 +66,7 @@ private:
     /// which that point is in plain sight.
     std::optional<int> NearestFree(int node, int maxRing = 8, std::optional<eng::Vector3> seen = std::nullopt) const;
     std::optional<int> Approach(int node, eng::Vector3 target) const;
+    std::optional<int> Start(int node, eng::Vector3 from) const;
     bool Sees(int node, eng::Vector3 target) const;
     std::vector<int> Search(int start, int goal) const;
     eng::Vector3 Centre(int node) const;

@@ -79,6 +79,8 @@ eng::GameObject* Nearest(const std::vector<eng::GameObject*>& objects, Vector3 f
 }
 
 constexpr float kGridMargin = 8.0f;  ///< m of walk grid around the props, zones and mover
+constexpr float kNearProp = 1.0f;     ///< m from a prop where the last steps slow down
+constexpr float kNearPropStick = 0.6f; ///< stick deflection of those steps: the chest shoves a prop less
 }  // namespace
 
 PlayerBot::PlayerBot(VirtualInput& input, uint32_t seed) : input_(input), random_(seed * 7919u + 13u) {}
@@ -256,7 +258,7 @@ void PlayerBot::EnsureGrid() {
     }
 }
 
-void PlayerBot::Steer(Vector3 from, Vector3 to) {
+void PlayerBot::Steer(Vector3 from, Vector3 to, float deflection) {
     // The joystick is read in the main camera's frame: solve for the stick deflection whose
     // camera-relative direction points the mover along the ground towards the goal.
     eng::GameObject* camObj = eng::GameObject::FindWithTag("MainCamera");
@@ -274,7 +276,7 @@ void PlayerBot::Steer(Vector3 from, Vector3 to) {
             stick = {(want.x * f.z - f.x * want.z) / det, (r.x * want.z - want.x * r.z) / det};
         }
     }
-    input_.SetJoystick(stick.Normalized());
+    input_.SetJoystick(stick.Normalized() * deflection);
 }
 
 void PlayerBot::PlayLevel() {
@@ -387,7 +389,10 @@ void PlayerBot::PlayLevel() {
         goal_ = Goal::Unstick;
         return;
     }
-    Steer(at, aim);
+    // The last steps to a prop are taken slowly: at full speed the chest shoves it away (or
+    // into a corner) before a hand can close on it.
+    const bool nearProp = !held && d < kNearProp;
+    Steer(at, aim, nearProp ? kNearPropStick : 1.0f);
 }
 
 void PlayerBot::BeforeFrame() {
@@ -397,11 +402,13 @@ void PlayerBot::BeforeFrame() {
         Vector3 p = r ? r->position() : Vector3();
         eng::GameObject* held = HeldProp();
         eng::Object* t = eng::Object::Resolve(target_);
-        Vector3 next = path_.empty() ? Vector3() : path_.front();
-        eng::Log::Infof("bot: goal {} at ({:.1f}, {:.1f}, {:.1f}) holding {} target {}, {} waypoints, next ({:.1f}, {:.1f}, "
-                        "{:.1f})",
+        auto* tg = dynamic_cast<eng::GameObject*>(t);
+        const Vector3 tp = tg ? tg->transform()->position() : Vector3();
+        Vector3 next = path_.empty() ? Vector3() : path_.back();
+        eng::Log::Infof("bot: goal {} at ({:.1f}, {:.1f}, {:.1f}) holding {} target {}, {} waypoints to ({:.1f}, {:.1f}, "
+                        "{:.1f}), target at ({:.1f}, {:.1f}, {:.1f})",
                         static_cast<int>(goal_), p.x, p.y, p.z, held ? held->name() : "-", t ? t->Name() : "-",
-                        path_.size(), next.x, next.y, next.z);
+                        path_.size(), next.x, next.y, next.z, tp.x, tp.y, tp.z);
     }
     if (HandleScreens()) return;
     game::LevelManager* level = game::LevelManager::Instance();

@@ -37,7 +37,8 @@ public:
 private:
     bool HandleScreens();
     void PlayLevel();
-    void Steer(eng::Vector3 from, eng::Vector3 to);
+    /// Pushes the stick so the mover heads from `from` to `to`; `deflection` 0..1 sets the pace.
+    void Steer(eng::Vector3 from, eng::Vector3 to, float deflection = 1.0f);
     eng::GameObject* HeldProp() const;
     /// The left hand when it holds a prop through its joint: the only hold a throw sends off.
     game::HandContact* ThrowingHand() const;
