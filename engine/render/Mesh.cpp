@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -53,8 +54,13 @@ public:
 };
 
 // Smooth enough with smooth normals, still low-poly in look, and light on vertex work.
-constexpr int kSegments = 20;  // around the y axis
-constexpr int kRings = 12;     // pole to pole
+// Round shapes at each detail level: segments around the y axis and rings pole to pole (even, so a
+// capsule splits at its equator). Level 0 is the shape as authored scenes were made with.
+struct Detail {
+    int segments;
+    int rings;
+};
+constexpr std::array<Detail, Mesh::kPrimitiveDetailLevels> kDetails = {{{20, 12}, {12, 6}, {8, 4}}};
 
 Vector3 Ring(float angle, float radius, float y) {
     return {std::cos(angle) * radius, y, std::sin(angle) * radius};
@@ -76,7 +82,8 @@ AssetPtr<Mesh> BuildCube() {
 
 // Latitude-longitude sphere of radius 0.5; `stretch` > 0 splits it at the equator and moves the
 // halves apart to make a capsule.
-AssetPtr<Mesh> BuildRoundBody(float stretch) {
+AssetPtr<Mesh> BuildRoundBody(float stretch, Detail detail) {
+    const int kSegments = detail.segments, kRings = detail.rings;
     MeshBuilder b;
     const float r = 0.5f;
     std::vector<uint32_t> grid;
@@ -112,7 +119,7 @@ AssetPtr<Mesh> BuildRoundBody(float stretch) {
     return b.Build();
 }
 
-void AddCap(MeshBuilder& b, float y, float radius, Vector3 normal) {
+void AddCap(MeshBuilder& b, float y, float radius, Vector3 normal, int kSegments) {
     uint32_t centre = b.Vertex({0, y, 0}, normal);
     std::vector<uint32_t> rim;
     for (int s = 0; s <= kSegments; ++s)
@@ -120,7 +127,8 @@ void AddCap(MeshBuilder& b, float y, float radius, Vector3 normal) {
     for (int s = 0; s < kSegments; ++s) b.Tri(centre, rim[static_cast<size_t>(s)], rim[static_cast<size_t>(s + 1)]);
 }
 
-AssetPtr<Mesh> BuildCylinder() {
+AssetPtr<Mesh> BuildCylinder(Detail detail) {
+    const int kSegments = detail.segments;
     MeshBuilder b;
     const float r = 0.5f;
     std::vector<uint32_t> lo, hi;
@@ -130,13 +138,14 @@ AssetPtr<Mesh> BuildCylinder() {
         lo.push_back(b.Vertex(Ring(a, r, -1.0f), n));
         hi.push_back(b.Vertex(Ring(a, r, 1.0f), n));
     }
-    for (size_t s = 0; s < kSegments; ++s) b.Quad(lo[s], hi[s], hi[s + 1], lo[s + 1]);
-    AddCap(b, 1.0f, r, Vector3::Up());
-    AddCap(b, -1.0f, r, Vector3::Down());
+    for (size_t s = 0; s < static_cast<size_t>(kSegments); ++s) b.Quad(lo[s], hi[s], hi[s + 1], lo[s + 1]);
+    AddCap(b, 1.0f, r, Vector3::Up(), kSegments);
+    AddCap(b, -1.0f, r, Vector3::Down(), kSegments);
     return b.Build();
 }
 
-AssetPtr<Mesh> BuildCone() {
+AssetPtr<Mesh> BuildCone(Detail detail) {
+    const int kSegments = detail.segments;
     MeshBuilder b;
     const float r = 0.5f, h = 1.0f;
     // Side normals lean outwards by the slope; each segment gets its own tip vertex so that the
@@ -149,7 +158,7 @@ AssetPtr<Mesh> BuildCone() {
         Vector3 n0 = Ring(a0, 1.0f, slope), n1 = Ring(a1, 1.0f, slope), nm = Ring(am, 1.0f, slope);
         b.Tri(b.Vertex(Ring(a0, r, -0.5f), n0), b.Vertex({0, 0.5f, 0}, nm), b.Vertex(Ring(a1, r, -0.5f), n1));
     }
-    AddCap(b, -0.5f, r, Vector3::Down());
+    AddCap(b, -0.5f, r, Vector3::Down(), kSegments);
     return b.Build();
 }
 
@@ -175,15 +184,16 @@ AssetPtr<Mesh> BuildQuad() {
     return b.Build();
 }
 
-AssetPtr<Mesh> Build(PrimitiveType type) {
+AssetPtr<Mesh> Build(PrimitiveType type, int level = 0) {
+    const Detail detail = kDetails[static_cast<size_t>(level)];
     switch (type) {
-        case PrimitiveType::Sphere: return BuildRoundBody(0.0f);
-        case PrimitiveType::Capsule: return BuildRoundBody(1.0f);
-        case PrimitiveType::Cylinder: return BuildCylinder();
+        case PrimitiveType::Sphere: return BuildRoundBody(0.0f, detail);
+        case PrimitiveType::Capsule: return BuildRoundBody(1.0f, detail);
+        case PrimitiveType::Cylinder: return BuildCylinder(detail);
         case PrimitiveType::Cube: return BuildCube();
         case PrimitiveType::Plane: return BuildPlane();
         case PrimitiveType::Quad: return BuildQuad();
-        case PrimitiveType::Cone: return BuildCone();
+        case PrimitiveType::Cone: return BuildCone(detail);
     }
     return BuildCube();
 }
@@ -316,16 +326,36 @@ void Mesh::Append(const Mesh& other, const Matrix4x4& matrix, Color tint) {
     Touch();
 }
 
-AssetPtr<Mesh> Mesh::Primitive(PrimitiveType type) {
+AssetPtr<Mesh> Mesh::Primitive(PrimitiveType type) { return Primitive(type, 0); }
+
+AssetPtr<Mesh> Mesh::Primitive(PrimitiveType type, int detail) {
     static std::mutex mutex;
-    static std::array<AssetPtr<Mesh>, kPrimitiveNames.size()> cache;
+    static std::array<std::array<AssetPtr<Mesh>, kPrimitiveDetailLevels>, kPrimitiveNames.size()> cache;
+    const bool round = type == PrimitiveType::Sphere || type == PrimitiveType::Capsule ||
+                       type == PrimitiveType::Cylinder || type == PrimitiveType::Cone;
+    const int level = round ? std::clamp(detail, 0, kPrimitiveDetailLevels - 1) : 0;
     std::lock_guard lock(mutex);
-    auto& slot = cache[static_cast<size_t>(type)];
+    auto& slot = cache[static_cast<size_t>(type)][static_cast<size_t>(level)];
     if (!slot) {
-        slot = Build(type);
+        slot = Build(type, level);
         slot->path = std::string("Primitive/") + PrimitiveTypeName(type);
+        if (level > 0) slot->path += fmt::format("@{}", level);
     }
     return slot;
+}
+
+int Mesh::PrimitiveDetailFor(PrimitiveType type, float radiusPixels, float tolerancePixels) {
+    if (type != PrimitiveType::Sphere && type != PrimitiveType::Capsule && type != PrimitiveType::Cylinder &&
+        type != PrimitiveType::Cone)
+        return 0;
+    // A polygon of steps of angle a around a circle of radius r strays from it by at most
+    // r (1 - cos(a / 2)); the coarser of the two directions of a level counts.
+    for (int level = kPrimitiveDetailLevels - 1; level > 0; --level) {
+        const Detail d = kDetails[static_cast<size_t>(level)];
+        const float halfStep = std::max(Mathf::PI / static_cast<float>(d.segments), Mathf::PI / static_cast<float>(2 * d.rings));
+        if (radiusPixels * (1.0f - std::cos(halfStep)) <= tolerancePixels) return level;
+    }
+    return 0;
 }
 
 AssetPtr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) { return Build(type); }

@@ -65,6 +65,14 @@ public:
 
     /// The shared built-in mesh of a primitive (built once per process).
     static AssetPtr<Mesh> Primitive(PrimitiveType type);
+    /// Detail levels of the round primitives (sphere, capsule, cylinder, cone), finest first.
+    static constexpr int kPrimitiveDetailLevels = 3;
+    /// The shared built-in mesh at a detail level: 0 is Primitive(type), higher levels take fewer
+    /// segments (clamped; shapes with flat faces only have level 0).
+    static AssetPtr<Mesh> Primitive(PrimitiveType type, int detail);
+    /// The coarsest detail level whose outline strays at most `tolerancePixels` from the true round
+    /// shape when the shape's radius covers `radiusPixels` on screen.
+    static int PrimitiveDetailFor(PrimitiveType type, float radiusPixels, float tolerancePixels = 1.0f);
     /// A fresh mesh of a primitive, for editing.
     static AssetPtr<Mesh> CreatePrimitive(PrimitiveType type);
     /// Parses a ".mesh.json" text: {"parts": [{"primitive": "Cube", "position": [x, y, z],

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -20,11 +21,13 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshBatches.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screenshot.h"
+#include "engine/render/ShadowCache.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Window.h"
 
@@ -112,6 +115,8 @@ struct SceneMesh {
     Matrix4x4 model;
     Bounds bounds;
     bool transparent;
+    bool doubleSided;
+    MeshInstance instance;
 };
 
 struct DrawItem {
@@ -140,6 +145,7 @@ struct TransparentItem {
 struct ShadowSetup {
     bool active = false;
     int mode = 0;
+    GLuint texture = 0;  // the map to sample
     Matrix4x4 lightViewProj;
     Matrix4x4 shadowMatrix;
     float texel = 0.0f;
@@ -158,17 +164,24 @@ struct RenderSystem::Impl {
     enum MeshVariant { kUnlit = 0, kLit = 1, kShadowed = 2, kSoftShadowed = 3, kMeshVariants = 4 };
     GlProgram meshPrograms[kMeshVariants];
     GlProgram particlePrograms[6];  // by ParticleShape
-    GlProgram shadowProgram, skyProgram, maskProgram, outlineProgram, lineProgram, screenProgram;
-    struct MeshLocations {
-        GLint model, normalMatrix, color, emission, smoothness, doubleSided;
-    } meshLoc[kMeshVariants]{};
+    GlProgram shadowProgram, skyProgram, maskProgram, outlineProgram, lineProgram, screenProgram, upscaleProgram;
+    GLint meshDoubleSidedLoc[kMeshVariants]{};
     int currentVariant = -1;
-    GLint shadowModelLoc = -1;
 
     std::unordered_map<uint64_t, GpuMesh> meshes;
     GLuint emptyVao = 0;
+    GLuint meshInstanceBuffer = 0;
+    // The shadow map that is sampled, and the cached one holding only the casters at rest.
     GLuint shadowFbo = 0, shadowTexture = 0;
+    GLuint restingFbo = 0, restingTexture = 0;
     int shadowSize = 0;
+    ShadowCache shadowCache;
+    uint64_t restingSignature = 0;    // of what the cached map holds (0: nothing valid)
+    uint64_t lastFrameSignature = 0;  // of the casters at rest in the previous frame
+    // The 3D scene's own target when it is drawn below the window's resolution.
+    float sceneScale = 1.0f;
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneWidth = 0, sceneHeight = 0;
     GLuint maskFbo = 0, maskTexture = 0;
     int maskWidth = 0, maskHeight = 0;
     GLuint particleVao = 0, particleQuad = 0, particleInstances = 0;
@@ -188,7 +201,12 @@ struct RenderSystem::Impl {
     SteadyClock::time_point lastRender{};
 
     std::vector<SceneMesh> sceneMeshes;
-    std::vector<DrawItem> opaque, transparent;
+    std::vector<DrawItem> transparent;
+    std::vector<BatchEntry> entries, restingEntries;
+    std::vector<BatchRun> runs;
+    std::vector<MeshInstance> instanceData;
+    std::vector<SceneMesh> maskItems;
+    float pixelScale = 1.0f;  // of the 3D scene's target against the window, this frame
     std::vector<ParticleInstance> instanceScratch;
     std::vector<std::pair<float, uint32_t>> particleOrder;
 
@@ -197,14 +215,24 @@ struct RenderSystem::Impl {
     GpuMesh& Upload(const Mesh& mesh);
     void EnsureShadowMap(int size);
     void EnsureMask(int w, int h);
+    void EnsureSceneTarget(int w, int h);
     ShadowSetup RenderShadows(const Camera* camera, const Light* sun, const EnvironmentSettings& env);
-    void RenderCamera(const Camera& cam, int w, int h, const Light* sun, const ShadowSetup& shadow,
+    void DrawCasters(GLuint fbo, bool clear, std::vector<BatchEntry>& casters, const Matrix4x4& lightViewProj);
+    void RenderCamera(const Camera& cam, GLuint target, int w, int h, const Light* sun, const ShadowSetup& shadow,
                       const EnvironmentSettings& env, bool drawDebug);
-    void GatherScene();
-    void DrawMesh(const SceneMesh& item, int shadowMode);
+    // Every drawn mesh renderer with its matrix, bounds and instance data; `camera` (with the
+    // target's height in pixels) picks the detail of round primitives.
+    void GatherScene(const Camera* camera, int heightPx);
+    enum class RunProgram { Scene, Bound };
+    static int VariantOf(const SceneMesh& m, int shadowMode);
+    // Draws `entries` (indices into `items`) grouped by `runs`, one instanced call per run. Scene
+    // runs pick their mesh program from the key; Bound runs use the program already in use.
+    void DrawRuns(const std::vector<SceneMesh>& items, const std::vector<BatchEntry>& list,
+                  const std::vector<BatchRun>& groups, RunProgram program);
     void DrawParticles(const ParticleSystem& ps, const Camera& cam, const Matrix4x4& viewProj, const EnvironmentSettings& env,
                        Vector3 vignette);
-    void DrawOutlines(const Camera& cam, const Matrix4x4& viewProj, int w, int h);
+    // Outline widths are in window pixels; `target` is `pixelScale` times the window's size.
+    void DrawOutlines(const Camera& cam, const Matrix4x4& viewProj, GLuint target, int w, int h);
     void DrawDebugLines(const Matrix4x4& viewProj);
     void DrawStats(int w, int h, const std::string& renderer);
     void SetOverlayState(int w, int h);
@@ -221,10 +249,12 @@ RenderSystem::Impl::~Impl() {
     glDeleteVertexArrays(4, vaos);
     GLuint buffers[] = {particleQuad, particleInstances, lineVbo, screenVbo, screenIbo};
     glDeleteBuffers(5, buffers);
-    GLuint textures[] = {shadowTexture, maskTexture};
-    glDeleteTextures(2, textures);
-    GLuint fbos[] = {shadowFbo, maskFbo};
-    glDeleteFramebuffers(2, fbos);
+    glDeleteBuffers(1, &meshInstanceBuffer);
+    GLuint textures[] = {shadowTexture, restingTexture, maskTexture, sceneColor};
+    glDeleteTextures(4, textures);
+    glDeleteRenderbuffers(1, &sceneDepth);
+    GLuint fbos[] = {shadowFbo, restingFbo, maskFbo, sceneFbo};
+    glDeleteFramebuffers(4, fbos);
 }
 
 bool RenderSystem::Impl::Init() {
@@ -247,6 +277,7 @@ bool RenderSystem::Impl::Init() {
         {&skyProgram, "sky", shaders::kSkyVertex, shaders::kSkyFragment, {}},
         {&maskProgram, "mask", shaders::kMeshVertex, shaders::kMaskFragment, {}},
         {&outlineProgram, "outline", shaders::kFullscreenVertex, shaders::kOutlineFragment, {}},
+        {&upscaleProgram, "upscale", shaders::kFullscreenVertex, shaders::kUpscaleFragment, {}},
         {&lineProgram, "line", shaders::kLineVertex, shaders::kLineFragment, {}},
         {&screenProgram, "screen", shaders::kScreenVertex, shaders::kLineFragment, {}},
     };
@@ -260,14 +291,10 @@ bool RenderSystem::Impl::Init() {
             return false;
         }
     }
-    for (int v = 0; v < kMeshVariants; ++v) {
-        GlProgram& p = meshPrograms[v];
-        meshLoc[v] = {p.Loc("uModel"),      p.Loc("uNormalMatrix"), p.Loc("uColor"),
-                      p.Loc("uEmission"),   p.Loc("uSmoothness"),   p.Loc("uDoubleSided")};
-    }
-    shadowModelLoc = shadowProgram.Loc("uModel");
+    for (int v = 0; v < kMeshVariants; ++v) meshDoubleSidedLoc[v] = meshPrograms[v].Loc("uDoubleSided");
 
     glGenVertexArrays(1, &emptyVao);
+    glGenBuffers(1, &meshInstanceBuffer);
 
     // Particles: one quad shared by every instance, instance data streamed each frame.
     glGenVertexArrays(1, &particleVao);
@@ -338,6 +365,11 @@ GpuMesh& RenderSystem::Impl::Upload(const Mesh& mesh) {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+        // Per-instance data (MeshInstance); DrawRuns points these at each run's instances.
+        for (GLuint a = 3; a <= 10; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
     } else {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -366,23 +398,49 @@ void RenderSystem::Impl::EnsureShadowMap(int size) {
     if (!shadowFbo) {
         glGenFramebuffers(1, &shadowFbo);
         glGenTextures(1, &shadowTexture);
+        glGenFramebuffers(1, &restingFbo);
+        glGenTextures(1, &restingTexture);
     }
     shadowSize = size;
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    restingSignature = 0;
+    for (auto [fbo, texture] : {std::pair{shadowFbo, shadowTexture}, {restingFbo, restingTexture}}) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Outside the map reads the border at the far depth: lit, with no test in the shader.
+        const float border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderSystem::Impl::EnsureSceneTarget(int w, int h) {
+    if (sceneFbo && sceneWidth == w && sceneHeight == h) return;
+    if (!sceneFbo) {
+        glGenFramebuffers(1, &sceneFbo);
+        glGenTextures(1, &sceneColor);
+        glGenRenderbuffers(1, &sceneDepth);
+    }
+    sceneWidth = w;
+    sceneHeight = h;
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Outside the map reads the border at the far depth: lit, with no test in the shader.
-    const float border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -416,15 +474,97 @@ bool SeenBy(const SceneMesh& m, const Camera& cam) { return cam.cullingMask.Cont
 
 }  // namespace
 
-void RenderSystem::Impl::GatherScene() {
+void RenderSystem::Impl::GatherScene(const Camera* camera, int heightPx) {
     sceneMeshes.clear();
+    // Round primitives take the coarsest detail level that still looks round from the main
+    // camera: a software rasteriser shades whole blocks of pixels per triangle, so many tiny
+    // triangles cost far more than the pixels they cover.
+    Vector3 eye;
+    float pixelsPerMetre = 0.0f;  // at one metre (perspective) or anywhere (orthographic)
+    if (camera) {
+        eye = camera->transform()->position();
+        const float halfHeight = 0.5f * static_cast<float>(heightPx);
+        pixelsPerMetre = camera->orthographic
+                             ? halfHeight / std::max(1e-3f, camera->orthographicSize)
+                             : halfHeight / std::tan(Mathf::Clamp(camera->fieldOfView, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
+    }
     for (Renderer* r : Renderer::All()) {
         auto* mr = dynamic_cast<MeshRenderer*>(r);
         if (!mr || !mr->isDrawn()) continue;
-        const Mesh& mesh = mr->drawnMesh();
         const Matrix4x4 model = mr->transform()->localToWorldMatrix();
-        sceneMeshes.push_back({mr, &mesh, model, MeshRenderer::WorldBounds(mesh.bounds(), model),
-                               mr->drawnMaterial().isTransparent()});
+        const Mesh* drawn = &mr->drawnMesh();
+        if (!mr->mesh && camera) {
+            const Bounds world = MeshRenderer::WorldBounds(drawn->bounds(), model);
+            const float radius = std::max({world.extents.x, world.extents.y, world.extents.z});
+            const float distance = camera->orthographic ? 1.0f : std::max(1e-3f, Vector3::Distance(world.center, eye) - radius);
+            const int level = Mesh::PrimitiveDetailFor(mr->primitive, radius * pixelsPerMetre / distance);
+            if (level > 0) drawn = Mesh::Primitive(mr->primitive, level).get();
+        }
+        const Mesh& mesh = *drawn;
+        const Material& m = mr->drawnMaterial();
+        Color c = mr->EffectiveColor();
+        if (!m.isTransparent()) c.a = 1.0f;
+        // The glow adds to the lit colour, so an intensity of 1 takes a surface close to white.
+        const Color glow = mr->EffectiveEmissionColor() * (m.EmissionIntensity(mr->EffectiveEmissionAmount()) * 0.8f);
+        sceneMeshes.push_back({mr, &mesh, model, MeshRenderer::WorldBounds(mesh.bounds(), model), m.isTransparent(),
+                               m.doubleSided, PackInstance(model, c, glow, m.smoothness)});
+    }
+}
+
+namespace {
+// Batch keys: the mesh above four bits of draw state (mesh ids are process-unique and small).
+uint64_t SceneKey(const SceneMesh& m, int variant) {
+    return (m.mesh->uniqueId() << 4) | (static_cast<uint64_t>(variant) << 1) | (m.doubleSided ? 1u : 0u);
+}
+uint64_t CasterKey(const SceneMesh& m) { return (m.mesh->uniqueId() << 4) | (m.doubleSided ? 1u : 0u); }
+}  // namespace
+
+int RenderSystem::Impl::VariantOf(const SceneMesh& m, int shadowMode) {
+    if (m.renderer->drawnMaterial().shader == ShaderKind::Unlit) return kUnlit;
+    if (shadowMode > 0 && m.renderer->receiveShadows) return shadowMode == 2 ? kSoftShadowed : kShadowed;
+    return kLit;
+}
+
+void RenderSystem::Impl::DrawRuns(const std::vector<SceneMesh>& items, const std::vector<BatchEntry>& list,
+                                  const std::vector<BatchRun>& groups, RunProgram program) {
+    if (groups.empty()) return;
+    instanceData.clear();
+    for (const BatchRun& run : groups)
+        for (uint32_t i = run.first; i < run.first + run.count; ++i) instanceData.push_back(items[list[i].item].instance);
+    glBindBuffer(GL_ARRAY_BUFFER, meshInstanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(MeshInstance)), instanceData.data(),
+                 GL_STREAM_DRAW);
+    size_t offset = 0;
+    for (const BatchRun& run : groups) {
+        const size_t base = offset;
+        offset += run.count;
+        const SceneMesh& first = items[list[run.first].item];
+        GpuMesh& g = Upload(*first.mesh);
+        if (!g.indexCount) continue;
+        const bool doubleSided = (run.key & 1u) != 0;
+        if (program == RunProgram::Scene) {
+            const int variant = static_cast<int>((run.key >> 1) & 7u);
+            if (variant != currentVariant) {
+                meshPrograms[variant].Use();
+                currentVariant = variant;
+            }
+            glUniform1i(meshDoubleSidedLoc[variant], doubleSided ? 1 : 0);
+        }
+        if (doubleSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, meshInstanceBuffer);
+        const GLsizei stride = sizeof(MeshInstance);
+        auto at = [&](size_t field) { return reinterpret_cast<void*>(base * sizeof(MeshInstance) + field); };
+        for (GLuint row = 0; row < 3; ++row) {
+            glVertexAttribPointer(3 + row, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, model) + row * 16));
+            glVertexAttribPointer(6 + row, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, normal) + row * 12));
+        }
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, emission)));
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
+        ++stats.drawCalls;
+        stats.triangles += g.indexCount / 3 * static_cast<int>(run.count);
     }
 }
 
@@ -486,28 +626,73 @@ ShadowSetup RenderSystem::Impl::RenderShadows(const Camera* camera, const Light*
     lo = Vector3(std::max(lo.x, castLo.x), std::max(lo.y, castLo.y), std::min(lo.z, castLo.z));
     hi = Vector3(std::min(hi.x, castHi.x), std::min(hi.y, castHi.y), hi.z);
     if (hi.x <= lo.x || hi.y <= lo.y) return s;
-    // Whole half-metres for the extent and whole texels for the centre: moving the camera then
-    // slides the map by whole texels and rarely rescales it, which keeps shadow edges still.
-    const float half = std::ceil(std::max(hi.x - lo.x, hi.y - lo.y) + 0.5f) * 0.5f;
-    const float texelWorld = 2.0f * half / static_cast<float>(size);
-    const float cx = std::floor((lo.x + hi.x) * 0.5f / texelWorld) * texelWorld;
-    const float cy = std::floor((lo.y + hi.y) * 0.5f / texelWorld) * texelWorld;
+    // The map keeps its place while what the camera needs stays inside it, so the casters at
+    // rest can stay in a cached map and shadow edges keep still as the camera follows the game.
+    const ShadowFitBox& box = shadowCache.Fit(rot, lo, hi, size);
     const float backReach = 60.0f;  // casters up to this far towards the sun still cast
-    const Vector3 eye = rot * Vector3(cx, cy, lo.z - backReach - 1.0f);
+    const Vector3 eye = rot * Vector3(box.centreX, box.centreY, box.nearZ - backReach - 1.0f);
     const Matrix4x4 lightView = Matrix4x4::View(eye, rot);
-    const Matrix4x4 proj = Matrix4x4::Ortho(-half, half, -half, half, 0.5f, hi.z - lo.z + backReach + 2.0f);
+    const Matrix4x4 proj =
+        Matrix4x4::Ortho(-box.half, box.half, -box.half, box.half, 0.5f, box.farZ - box.nearZ + backReach + 2.0f);
     s.lightViewProj = proj * lightView;
     Matrix4x4 bias = Matrix4x4::TRS(Vector3(0.5f, 0.5f, 0.5f), Quaternion::Identity(), Vector3(0.5f, 0.5f, 0.5f));
     s.shadowMatrix = bias * s.lightViewProj;
     s.texel = 1.0f / static_cast<float>(size);
     s.mode = sun->shadows == LightShadows::Soft && quality.filteredShadows ? 2 : 1;
     s.active = true;
-
     EnsureShadowMap(size);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, size, size);
+
+    // Casters that kept their pose for a while go to the cached map; the rest are drawn over a
+    // copy of it every frame.
+    const Frustum lightFrustum = ExtractFrustum(s.lightViewProj);
+    entries.clear();
+    restingEntries.clear();
+    uint64_t signature = ShadowCache::Mix(box.version, static_cast<uint64_t>(size));
+    for (uint32_t i = 0; i < sceneMeshes.size(); ++i) {
+        const SceneMesh& m = sceneMeshes[i];
+        if (!m.renderer->castShadows || m.transparent || !Intersects(lightFrustum, m.bounds)) continue;
+        const uint64_t pose = ShadowCache::PoseHash(m.mesh->uniqueId(), m.mesh->version(), m.doubleSided, m.model);
+        ++stats.shadowCasters;
+        if (shadowCache.IsSettled(m.renderer->InstanceId(), pose)) {
+            restingEntries.push_back({CasterKey(m), 0.0f, i});
+            signature = ShadowCache::Mix(signature, pose);
+        } else {
+            entries.push_back({CasterKey(m), 0.0f, i});
+        }
+    }
+    // The cached map is (re)made once the casters at rest have stayed the same for two frames, so
+    // a scene where they keep changing pays nothing for the cache.
+    const bool cacheHolds = !restingEntries.empty() && signature == restingSignature;
+    const bool cacheNow = !restingEntries.empty() && !cacheHolds && signature == lastFrameSignature;
+    lastFrameSignature = signature;
+    if (cacheNow) {
+        DrawCasters(restingFbo, true, restingEntries, s.lightViewProj);
+        restingSignature = signature;
+    }
+    if (cacheHolds || cacheNow) {
+        if (entries.empty()) {
+            s.texture = restingTexture;
+            return s;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, restingFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+        glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        DrawCasters(shadowFbo, false, entries, s.lightViewProj);
+    } else {
+        entries.insert(entries.end(), restingEntries.begin(), restingEntries.end());
+        DrawCasters(shadowFbo, true, entries, s.lightViewProj);
+    }
+    s.texture = shadowTexture;
+    return s;
+}
+
+void RenderSystem::Impl::DrawCasters(GLuint fbo, bool clear, std::vector<BatchEntry>& casters,
+                                     const Matrix4x4& lightViewProj) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (clear) glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Closed meshes cast with their far side (faces turned away from the sun): lit faces then
@@ -518,58 +703,13 @@ ShadowSetup RenderSystem::Impl::RenderShadows(const Camera* camera, const Light*
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 2.0f);
     shadowProgram.Use();
-    shadowProgram.Set("uLightViewProj", s.lightViewProj);
-    const Frustum lightFrustum = ExtractFrustum(s.lightViewProj);
-    for (const SceneMesh& m : sceneMeshes) {
-        if (!m.renderer->castShadows || m.transparent || !Intersects(lightFrustum, m.bounds)) continue;
-        GpuMesh& g = Upload(*m.mesh);
-        if (!g.indexCount) continue;
-        if (m.renderer->drawnMaterial().doubleSided) glDisable(GL_CULL_FACE);
-        else glEnable(GL_CULL_FACE);
-        glUniformMatrix4fv(shadowModelLoc, 1, GL_FALSE, m.model.m);
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
-        ++stats.shadowCasters;
-    }
+    shadowProgram.Set("uLightViewProj", lightViewProj);
+    GroupIntoRuns(casters, runs);
+    DrawRuns(sceneMeshes, casters, runs, RunProgram::Bound);
+    stats.shadowCastersDrawn += static_cast<int>(casters.size());
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return s;
-}
-
-void RenderSystem::Impl::DrawMesh(const SceneMesh& item, int shadowMode) {
-    const MeshRenderer& r = *item.renderer;
-    const Material& m = r.drawnMaterial();
-    GpuMesh& g = Upload(*item.mesh);
-    if (!g.indexCount) return;
-    int variant = kLit;
-    if (m.shader == ShaderKind::Unlit) variant = kUnlit;
-    else if (shadowMode > 0 && r.receiveShadows) variant = shadowMode == 2 ? kSoftShadowed : kShadowed;
-    if (variant != currentVariant) {
-        meshPrograms[variant].Use();
-        currentVariant = variant;
-    }
-    const MeshLocations& loc = meshLoc[variant];
-    glUniformMatrix4fv(loc.model, 1, GL_FALSE, item.model.m);
-    const Matrix4x4 nm = item.model.Inverse().Transposed();
-    const float n[9] = {nm(0, 0), nm(1, 0), nm(2, 0), nm(0, 1), nm(1, 1), nm(2, 1), nm(0, 2), nm(1, 2), nm(2, 2)};
-    glUniformMatrix3fv(loc.normalMatrix, 1, GL_FALSE, n);
-    Color c = r.EffectiveColor();
-    if (!m.isTransparent()) c.a = 1.0f;
-    glUniform4f(loc.color, c.r, c.g, c.b, c.a);
-    // The glow adds to the lit colour, so an intensity of 1 takes a surface close to white.
-    const float glow = m.EmissionIntensity(r.EffectiveEmissionAmount()) * 0.8f;
-    const Color e = r.EffectiveEmissionColor();
-    glUniform3f(loc.emission, e.r * glow, e.g * glow, e.b * glow);
-    glUniform1f(loc.smoothness, m.smoothness);
-    glUniform1i(loc.doubleSided, m.doubleSided ? 1 : 0);
-    if (m.doubleSided) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
-    glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
-    stats.triangles += g.indexCount / 3;
 }
 
 void RenderSystem::Impl::DrawParticles(const ParticleSystem& ps, const Camera& cam, const Matrix4x4& viewProj,
@@ -623,7 +763,7 @@ void RenderSystem::Impl::DrawParticles(const ParticleSystem& ps, const Camera& c
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void RenderSystem::Impl::DrawOutlines(const Camera& cam, const Matrix4x4& viewProj, int w, int h) {
+void RenderSystem::Impl::DrawOutlines(const Camera& cam, const Matrix4x4& viewProj, GLuint target, int w, int h) {
     for (Outline* o : Outline::All()) {
         if (o->IsDestroyRequested() || o->outlineWidth <= 0.0f || o->outlineColor.a <= 0.0f) continue;
         // The screen rectangle of the outlined renderers, so the costly rim pass covers only it.
@@ -649,7 +789,8 @@ void RenderSystem::Impl::DrawOutlines(const Camera& cam, const Matrix4x4& viewPr
             }
         }
         if (parts.empty()) continue;
-        const float pad = o->outlineWidth + 2.0f;
+        const float width = std::min(o->outlineWidth, 32.0f) * pixelScale;
+        const float pad = width + 2.0f;
         int x0 = std::clamp(static_cast<int>((std::max(minX, -1.0f) * 0.5f + 0.5f) * static_cast<float>(w) - pad), 0, w);
         int x1 = std::clamp(static_cast<int>((std::min(maxX, 1.0f) * 0.5f + 0.5f) * static_cast<float>(w) + pad) + 1, 0, w);
         int y0 = std::clamp(static_cast<int>((std::max(minY, -1.0f) * 0.5f + 0.5f) * static_cast<float>(h) - pad), 0, h);
@@ -673,22 +814,26 @@ void RenderSystem::Impl::DrawOutlines(const Camera& cam, const Matrix4x4& viewPr
         glDisable(GL_CULL_FACE);
         maskProgram.Use();
         maskProgram.Set("uViewProj", viewProj);
+        maskItems.clear();
+        entries.clear();
         for (const MeshRenderer* mr : parts) {
-            GpuMesh& g = Upload(mr->drawnMesh());
-            if (!g.indexCount) continue;
-            maskProgram.Set("uModel", mr->transform()->localToWorldMatrix());
-            glBindVertexArray(g.vao);
-            glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-            ++stats.drawCalls;
+            const Mesh& mesh = mr->drawnMesh();
+            const Matrix4x4 model = mr->transform()->localToWorldMatrix();
+            entries.push_back({CasterKey(SceneMesh{mr, &mesh, model, {}, false, true, {}}), 0.0f,
+                               static_cast<uint32_t>(maskItems.size())});
+            maskItems.push_back({mr, &mesh, model, {}, false, true, PackInstance(model, Color::White(), Color::Black(), 0.0f)});
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GroupIntoRuns(entries, runs);
+        DrawRuns(maskItems, entries, runs, RunProgram::Bound);
+        glDisable(GL_CULL_FACE);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         glEnable(GL_BLEND);
         outlineProgram.Use();
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, maskTexture);
         outlineProgram.Set("uMask", 1);
         outlineProgram.Set("uTexel", Vector2(1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h)));
-        outlineProgram.Set("uWidth", std::min(o->outlineWidth, 32.0f));
+        outlineProgram.Set("uWidth", width);
         outlineProgram.Set("uColor", o->outlineColor);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -723,9 +868,9 @@ void RenderSystem::Impl::DrawDebugLines(const Matrix4x4& viewProj) {
     }
 }
 
-void RenderSystem::Impl::RenderCamera(const Camera& cam, int w, int h, const Light* sun, const ShadowSetup& shadow,
-                                      const EnvironmentSettings& env, bool drawDebug) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+void RenderSystem::Impl::RenderCamera(const Camera& cam, GLuint target, int w, int h, const Light* sun,
+                                      const ShadowSetup& shadow, const EnvironmentSettings& env, bool drawDebug) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -751,19 +896,21 @@ void RenderSystem::Impl::RenderCamera(const Camera& cam, int w, int h, const Lig
         case CameraClearFlags::Nothing: break;
     }
 
-    // Gather what this camera sees.
+    // Gather what this camera sees. Opaque meshes go in runs of one mesh and program, near to
+    // far inside a run and runs by their nearest mesh, so the depth test still rejects most
+    // hidden surfaces early.
     const Frustum frustum = ExtractFrustum(viewProj);
-    opaque.clear();
+    const int shadowMode = shadow.active ? shadow.mode : 0;
+    entries.clear();
     transparent.clear();
-    for (const SceneMesh& m : sceneMeshes) {
+    for (uint32_t i = 0; i < sceneMeshes.size(); ++i) {
+        const SceneMesh& m = sceneMeshes[i];
         if (!SeenBy(m, cam) || !Intersects(frustum, m.bounds)) continue;
-        (m.transparent ? transparent : opaque).push_back({&m, Vector3::Distance(m.bounds.center, camPos)});
+        const float distance = Vector3::Distance(m.bounds.center, camPos);
+        if (m.transparent) transparent.push_back({&m, distance});
+        else entries.push_back({SceneKey(m, VariantOf(m, shadowMode)), distance, i});
     }
-    // Near to far lets the depth test reject hidden surfaces early; the mesh breaks ties so that
-    // equal meshes draw one after another.
-    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        return a.distance != b.distance ? a.distance < b.distance : a.item->mesh < b.item->mesh;
-    });
+    GroupIntoRuns(entries, runs);
 
     const float amb = std::max(0.0f, env.ambientIntensity);
     std::vector<const Light*> points;
@@ -795,7 +942,7 @@ void RenderSystem::Impl::RenderCamera(const Camera& cam, int w, int h, const Lig
     }
     currentVariant = -1;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadow.active ? shadowTexture : 0);
+    glBindTexture(GL_TEXTURE_2D, shadow.active ? shadow.texture : 0);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -803,8 +950,7 @@ void RenderSystem::Impl::RenderCamera(const Camera& cam, int w, int h, const Lig
     glDisable(GL_BLEND);
     glFrontFace(GL_CW);  // see the winding rule in Mesh.h
     glCullFace(GL_BACK);
-    const int shadowMode = shadow.active ? shadow.mode : 0;
-    for (const DrawItem& d : opaque) DrawMesh(*d.item, shadowMode);
+    DrawRuns(sceneMeshes, entries, runs, RunProgram::Scene);
 
     if (cam.clearFlags == CameraClearFlags::Skybox) {
         // At the far plane with the depth test on, only pixels no geometry covers are shaded.
@@ -845,7 +991,11 @@ void RenderSystem::Impl::RenderCamera(const Camera& cam, int w, int h, const Lig
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
             else
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            DrawMesh(*t.mesh->item, shadowMode);
+            const SceneMesh& m = *t.mesh->item;
+            const uint32_t index = static_cast<uint32_t>(&m - sceneMeshes.data());
+            entries.assign(1, {SceneKey(m, VariantOf(m, shadowMode)), 0.0f, index});
+            runs.assign(1, {entries[0].key, 0, 1});
+            DrawRuns(sceneMeshes, entries, runs, RunProgram::Scene);
         } else {
             DrawParticles(*t.system, cam, viewProj, env, vignette);
             currentVariant = -1;
@@ -854,7 +1004,7 @@ void RenderSystem::Impl::RenderCamera(const Camera& cam, int w, int h, const Lig
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);
 
-    DrawOutlines(cam, viewProj, w, h);
+    DrawOutlines(cam, viewProj, target, w, h);
     if (drawDebug) DrawDebugLines(viewProj);
 }
 
@@ -922,6 +1072,17 @@ void RenderSystem::SetQuality(const RenderQuality& quality) {
     impl_->qualityChosen = true;
 }
 
+float RenderSystem::ParseRenderScale(const char* text, float fallback) {
+    if (!text || !*text) return fallback;
+    char* end = nullptr;
+    const float v = std::strtof(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(v) || v <= 0.0f) {
+        Log::Warningf("TUMBLE_RENDER_SCALE={} is not a number above 0; keeping {:.2f}", text, fallback);
+        return fallback;
+    }
+    return std::clamp(v, 0.25f, 1.0f);
+}
+
 RenderQuality RenderSystem::QualityFor(const std::string& glRenderer) {
     RenderQuality q;
     if (Window::IsSoftwareRenderer(glRenderer)) {
@@ -962,6 +1123,14 @@ void RenderSystem::Render() {
     }
     if (!s.initialised) {
         if (!s.qualityChosen) s.quality = QualityFor(window_->glRenderer());
+        const char* forced = std::getenv("TUMBLE_RENDER_SCALE");
+        s.quality.renderScale = ParseRenderScale(forced, s.quality.renderScale);
+        s.sceneScale = s.quality.renderScale;
+        Log::Infof("Renderer: {}; 3D scene at {:.0f}% of the window's resolution ({}){}", window_->glRenderer(),
+                   s.sceneScale * 100.0f,
+                   forced ? "TUMBLE_RENDER_SCALE"
+                          : (Window::IsSoftwareRenderer(window_->glRenderer()) ? "software rasteriser" : "graphics card"),
+                   forced ? "" : "; TUMBLE_RENDER_SCALE=0.25..1 sets it");
         s.Init();
     }
     const auto start = SteadyClock::now();
@@ -969,7 +1138,7 @@ void RenderSystem::Render() {
         s.stats.frameMilliseconds = std::chrono::duration<float, std::milli>(start - s.lastRender).count();
     s.lastRender = start;
     ++s.frame;
-    s.stats.drawCalls = s.stats.triangles = s.stats.particles = s.stats.shadowCasters = 0;
+    s.stats.drawCalls = s.stats.triangles = s.stats.particles = s.stats.shadowCasters = s.stats.shadowCastersDrawn = 0;
 
     const int w = window_->drawableWidth(), h = window_->drawableHeight();
     if (Screen::width() != w || Screen::height() != h) Screen::SetSize(w, h);
@@ -983,18 +1152,45 @@ void RenderSystem::Render() {
         Camera* mainCam = Camera::main();
         Camera* shadowCam = mainCam ? mainCam : (cameras.empty() ? nullptr : cameras.front());
         Light* sun = Light::sun();
-        s.GatherScene();
+        // Below full scale the 3D scene has its own smaller target, stretched over the window
+        // before the overlays, which stay at the window's resolution.
+        GLuint target = 0;
+        int sw = w, sh = h;
+        if (s.sceneScale < 1.0f) {
+            sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * s.sceneScale)));
+            sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * s.sceneScale)));
+            s.EnsureSceneTarget(sw, sh);
+            target = s.sceneFbo;
+        }
+        s.GatherScene(shadowCam, sh);
         const ShadowSetup shadow = s.RenderShadows(shadowCam, sun, env);
-
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, w, h);
+        s.pixelScale = static_cast<float>(sw) / static_cast<float>(w);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, sw, sh);
         if (cameras.empty()) {
             glClearColor(env.skyHorizonColor.r, env.skyHorizonColor.g, env.skyHorizonColor.b, 1.0f);
             glDepthMask(GL_TRUE);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         const bool debug = DebugDraw::enabled();
-        for (Camera* cam : cameras) s.RenderCamera(*cam, w, h, sun, shadow, env, debug && cam == shadowCam);
+        for (Camera* cam : cameras) s.RenderCamera(*cam, target, sw, sh, sun, shadow, env, debug && cam == shadowCam);
+        if (target) {
+            // A textured triangle rather than glBlitFramebuffer: Mesa's software blit into the
+            // window costs several times as much.
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, w, h);
+            glDisable(GL_SCISSOR_TEST);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);
+            s.upscaleProgram.Use();
+            s.upscaleProgram.Set("uScene", 0);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, s.sceneColor);
+            glBindVertexArray(s.emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++s.stats.drawCalls;
+        }
 
         for (size_t i = 0, n = s.overlays.size(); i < n; ++i) {
             s.SetOverlayState(w, h);
@@ -1024,6 +1220,7 @@ void RenderSystem::Render() {
     window_->SwapBuffers();
 
     if (Runtime::Current()) DebugDraw::EndFrame(Time::RealtimeSinceStartup());
+    s.shadowCache.EndFrame();
     // Meshes no renderer used for a while are gone or idle: give their GPU memory back.
     if (s.frame % 600 == 0) {
         for (auto it = s.meshes.begin(); it != s.meshes.end();) {

@@ -31,7 +31,8 @@ struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
     int particles = 0;
-    int shadowCasters = 0;
+    int shadowCasters = 0;       ///< casters in the shadow map
+    int shadowCastersDrawn = 0;  ///< of those, drawn this frame (casters at rest come from a cached map)
     float cpuMilliseconds = 0.0f;    ///< CPU time of the last Render, swap excluded
     float frameMilliseconds = 0.0f;  ///< time between the last two Renders
 };
@@ -41,6 +42,10 @@ struct RenderStats {
 struct RenderQuality {
     int maxShadowResolution = 4096;  ///< texels per side of the sun's shadow map at most
     bool filteredShadows = true;     ///< soft shadows take four filtered samples (else one)
+    /// The 3D scene's resolution against the window's (0.25..1); below 1 it is drawn smaller and
+    /// stretched over the window, while overlays (the UI) keep the window's resolution.
+    /// The environment variable TUMBLE_RENDER_SCALE overrides it.
+    float renderScale = 1.0f;
 };
 
 class RenderSystem : public EngineSystem {
@@ -74,6 +79,9 @@ public:
     void SetQuality(const RenderQuality& quality);
     /// Full quality on GPUs; a lighter set on software rasterisers (llvmpipe and the like).
     static RenderQuality QualityFor(const std::string& glRenderer);
+    /// A render scale from text ("0.75"), clamped to 0.25..1; `fallback` (with a warning) when the
+    /// text is not a number above 0, and silently when it is null or empty.
+    static float ParseRenderScale(const char* text, float fallback);
 
 private:
     struct Impl;

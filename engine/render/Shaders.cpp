@@ -29,29 +29,32 @@ std::string Expand(const char* source, const std::vector<std::string>& defines) 
 
 
 // Lighting is split for speed on software rasterisers, where pixels are dear and vertices cheap:
-// everything that is smooth across a triangle (ambient, sun angle, highlights, point lights,
-// shadow-map coordinates) is worked out per vertex; per pixel remain the shadow-map lookups, fog
-// and the vignette. For a directional sun on flat faces this is exact; on the rounded primitives
-// it is Gouraud shading, which suits the flat-coloured, low-poly look.
-// Colours are lit in display (gamma) space, as they are authored: a stylised look needs
-// predictable colours more than physical accuracy.
-// Lighting is split for speed on software rasterisers, where pixels are dear and vertices cheap:
 // everything smooth across a triangle (ambient, sun angle, highlight, point lights, fog, shadow-map
-// coordinates) is worked out per vertex and packed into three varyings; per pixel remain the
-// shadow-map lookups, the shoulder and the vignette. For a directional sun on flat faces this is
+// coordinates, even the shoulder against blown-out colours and the fog) is worked out per vertex and
+// folded into two finished colours, the surface in full sun and in full shadow; per pixel remain
+// the shadow-map lookup, the blend between the two by its result, and the vignette. Every varying
+// and every instruction per pixel is dear on a software rasteriser, hence the folding. The blend is
+// exact in full sun and full shadow; in a penumbra the shoulder is blended rather than applied,
+// which stays within a level or two of 255. For a directional sun on flat faces this is
 // exact; on the rounded primitives it is Gouraud shading, which suits the low-poly look.
 // Colours are lit in display (gamma) space, as they are authored: a stylised look needs
 // predictable colours more than physical accuracy.
+// Meshes are drawn instanced: each renderer's matrix, colour and glow come as per-instance
+// attributes (MeshBatches.h), so renderers sharing a mesh and a program take one draw call.
 const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 3) in vec4 iModel0;  // rows of the model matrix
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec3 iNormal0;  // rows of the normal matrix
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in vec4 iEmission;  // rgb: glow; a: smoothness
 uniform mat4 uViewProj;
-uniform vec4 uColor;
 uniform int uDoubleSided;
-uniform float uSmoothness;
 uniform vec3 uCameraPos;
 uniform vec3 uSunDir;
 uniform vec3 uAmbientSky;
@@ -63,26 +66,38 @@ uniform vec3 uPointPos[4];
 uniform vec3 uPointColor[4];
 uniform float uPointRange[4];
 uniform vec3 uFog;
+uniform vec3 uFogColor;
+uniform vec3 uSunColor;
+uniform float uShadowStrength;
 // Variants (defined when the program is built): LIT, SHADOWED (implies LIT).
-out vec4 vColor;   // base colour
-out vec4 vLight;   // rgb: light shadows do not touch (sky/ground, point lights, rim); a: sun share
-out vec4 vShadow;  // xyz: shadow-map coordinates; w: highlight strength
-out float vFog;
+out vec4 vLit;          // rgb: the finished colour in full sun; a: opacity
+out vec3 vInShadow;     // the finished colour in full shadow
+out vec3 vShadowCoord;  // in the shadow map
+// A soft shoulder keeps bright, lit colours from clipping to flat white.
+vec3 Shoulder(vec3 c) {
+    vec3 over = max(c - 0.8, 0.0);
+    return min(c, vec3(0.8)) + over / (1.0 + over * 5.0);
+}
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 p = vec4(aPosition, 1.0);
+    vec4 world = vec4(dot(iModel0, p), dot(iModel1, p), dot(iModel2, p), 1.0);
     gl_Position = uViewProj * world;
-    vColor = uColor * aColor;
-    vFog = uFog.z > 0.5 ? clamp((length(uCameraPos - world.xyz) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0) : 0.0;
-    vLight = vec4(1.0, 1.0, 1.0, 0.0);
-    vShadow = vec4(0.0);
+    vec4 base = iColor * aColor;
+    float fog = uFog.z > 0.5 ? clamp((length(uCameraPos - world.xyz) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0) : 0.0;
+    // Glow and fog come after lighting: mix(c + glow, fog colour, fog).
+    vec3 add = iEmission.rgb * (1.0 - fog) + uFogColor * fog;
+    vLit = vec4(base.rgb * (1.0 - fog) + add, base.a);
+    vInShadow = vLit.rgb;
+    vShadowCoord = vec3(0.0);
 #ifdef LIT
-    vec3 n = normalize(uNormalMatrix * aNormal);
+    float smoothness = iEmission.a;
+    vec3 n = normalize(vec3(dot(iNormal0, aNormal), dot(iNormal1, aNormal), dot(iNormal2, aNormal)));
     vec3 v = normalize(uCameraPos - world.xyz);
     if (uDoubleSided == 1 && dot(n, v) < 0.0) n = -n;
     vec3 l = -uSunDir;
     float ndl = dot(n, l);
     vec3 h = normalize(l + v);
-    float gloss = mix(10.0, 90.0, uSmoothness);
+    float gloss = mix(10.0, 90.0, smoothness);
     float rim = 1.0 - max(dot(n, v), 0.0);
     rim *= rim;
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uAmbientSky * (rim * rim * 0.1);
@@ -92,14 +107,17 @@ void main() {
         float fall = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
         light += uPointColor[i] * max(dot(n, d / dist), 0.0) * fall * fall;
     }
-    // A wrapped falloff keeps the terminator soft.
-    vLight = vec4(light, clamp((ndl + 0.25) / 1.25, 0.0, 1.0));
+    // A wrapped falloff keeps the terminator soft; a shadow takes uShadowStrength of it.
+    vec3 sun = base.rgb * uSunColor * clamp((ndl + 0.25) / 1.25, 0.0, 1.0);
+    float highlight = pow(max(dot(n, h), 0.0), gloss) * smoothness * 0.45 * step(0.0, ndl);
+    vec3 shaded = base.rgb * light + sun * (1.0 - uShadowStrength);
+    vLit.rgb = Shoulder(shaded + sun * uShadowStrength + uSunColor * highlight) * (1.0 - fog) + add;
+    vInShadow = Shoulder(shaded) * (1.0 - fog) + add;
     // Normal offset, larger at grazing angles where acne would otherwise show. The sun's
     // projection is orthographic, so the coordinates need no division per pixel.
     float offset = uShadowBias * (1.0 + 2.0 * (1.0 - clamp(ndl, 0.0, 1.0)));
-    vShadow.xyz = (uShadowMatrix * vec4(world.xyz + n * offset, 1.0)).xyz;
-    vShadow.z = min(vShadow.z, 1.0);  // beyond the map's far end counts as lit
-    vShadow.w = pow(max(dot(n, h), 0.0), gloss) * uSmoothness * 0.45 * step(0.0, ndl);
+    vShadowCoord = (uShadowMatrix * vec4(world.xyz + n * offset, 1.0)).xyz;
+    vShadowCoord.z = min(vShadowCoord.z, 1.0);  // beyond the map's far end counts as lit
 #endif
 }
 )";
@@ -108,51 +126,43 @@ void main() {
 // run every branch of a shader for every pixel, so each case is its own program instead.
 // Points outside the shadow map read its border, which is "lit".
 const char* const kMeshFragment = R"(#version 330 core
-in vec4 vColor;
-in vec4 vLight;
-in vec4 vShadow;
-in float vFog;
-uniform vec3 uEmission;
-uniform vec3 uSunColor;
-uniform float uShadowStrength;
+in vec4 vLit;
+in vec3 vInShadow;
+in vec3 vShadowCoord;
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
-uniform vec3 uFogColor;
 uniform vec3 uVignette;
 out vec4 fragColor;
 @VIGNETTE@
 void main() {
-    vec3 color = vColor.rgb;
-#ifdef LIT
-    float shadow = 1.0;
+    vec3 color = vLit.rgb;
 #if defined(SOFT_SHADOWED)
     // Four bilinear comparisons a texel apart: a 3 x 3 footprint with tent weights.
     vec2 o = uShadowTexel;
-    vec3 p = vShadow.xyz;
-    shadow = 0.25 * (textureLod(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z), 0.0) +
-                     textureLod(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z), 0.0) +
-                     textureLod(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z), 0.0) +
-                     textureLod(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z), 0.0));
+    vec3 p = vShadowCoord;
+    float shadow = 0.25 * (textureLod(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z), 0.0) +
+                           textureLod(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z), 0.0) +
+                           textureLod(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z), 0.0) +
+                           textureLod(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z), 0.0));
+    color = mix(vInShadow, vLit.rgb, shadow);
 #elif defined(SHADOWED)
     // One bilinear comparison already filters a 2 x 2 texel footprint.
-    shadow = textureLod(uShadowMap, vShadow.xyz, 0.0);
+    color = mix(vInShadow, vLit.rgb, textureLod(uShadowMap, vShadowCoord, 0.0));
 #endif
-    color = vColor.rgb * (vLight.rgb + uSunColor * (vLight.a * mix(1.0, shadow, uShadowStrength))) +
-            uSunColor * (vShadow.w * shadow);
-    // A soft shoulder keeps bright, lit colours from clipping to flat white.
-    vec3 over = max(color - 0.8, 0.0);
-    color = min(color, vec3(0.8)) + over / (1.0 + over * 5.0);
-#endif
-    color = mix(color + uEmission, uFogColor, vFog);
-    fragColor = vec4(color * Vignette(gl_FragCoord.xy, uVignette), vColor.a);
+    fragColor = vec4(color * Vignette(gl_FragCoord.xy, uVignette), vLit.a);
 }
 )";
 
 const char* const kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 3) in vec4 iModel0;  // rows of the model matrix, per instance
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * (uModel * vec4(aPosition, 1.0)); }
+void main() {
+    vec4 p = vec4(aPosition, 1.0);
+    gl_Position = uLightViewProj * vec4(dot(iModel0, p), dot(iModel1, p), dot(iModel2, p), 1.0);
+}
 )";
 
 const char* const kShadowFragment = R"(#version 330 core
@@ -272,6 +282,14 @@ void main() {
     vec3 color = mix(vColor.rgb * shade, uFogColor, vFog);
     fragColor = vec4(color * Vignette(gl_FragCoord.xy, uVignette), a);
 }
+)";
+
+// The 3D scene drawn below the window's resolution, stretched over it with bilinear filtering.
+const char* const kUpscaleFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = vec4(textureLod(uScene, vUv, 0.0).rgb, 1.0); }
 )";
 
 const char* const kMaskFragment = R"(#version 330 core

@@ -25,6 +25,8 @@ extern const char* const kSkyFragment;
 /// Camera-facing particle quads, one instance per particle, shapes drawn procedurally.
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
+/// Stretches the 3D scene's own smaller target over the window (with kFullscreenVertex).
+extern const char* const kUpscaleFragment;
 /// Outline: silhouettes into a mask, then a rim where the dilated mask is set and the mask is not.
 extern const char* const kMaskFragment;
 extern const char* const kOutlineFragment;
