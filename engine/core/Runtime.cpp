@@ -51,7 +51,7 @@ void Runtime::RemoveSystem(EngineSystem* system) { std::erase(systems_, system);
 
 void Runtime::RegisterComponent(Component* c) {
     c->sequence_ = nextSequence_++;
-    incoming_.push_back({c, c->Id(), c->ExecutionOrder(), c->sequence_});
+    incoming_.push_back({c, c->Id(), c->ExecutionOrder(), c->sequence_, &classCallbacks_[std::type_index(typeid(*c))]});
 }
 
 void Runtime::QueueStart(Component* c) { pendingStart_.push_back({c, c->Id(), 0, c->sequence_}); }
@@ -107,20 +107,20 @@ void Runtime::ForEachStarted(F&& f) {
     for (size_t i = 0; i < n && i < components_.size(); ++i) {
         const Slot& s = components_[i];
         // Most components have only some of the per-frame callbacks; the rest cost one bit test.
-        if (s.idle & Callback) continue;
+        ClassCallbacks* known = s.callbacks;
+        if (known->idle & Callback) continue;
         const ObjectId id = s.id;
         Object* o = Object::Resolve(id);
         if (!o) continue;
         Component* c = s.component;
         if (!c->started_ || !c->enabled_ || c->IsDestroyRequested() || !c->gameObject_->activeInHierarchy()) continue;
-        const bool first = !(s.checked & Callback);
+        const bool first = !(known->checked & Callback);
         f(c);
         // The first call tells whether the class has the callback (the base version marks it);
         // the component may have gone during its own call.
-        if (first && i < components_.size() && components_[i].id == id && Object::Resolve(id)) {
-            Slot& slot = components_[i];
-            slot.checked |= Callback;
-            if (c->idleCallbacks_ & Callback) slot.idle |= Callback;
+        if (first && Object::Resolve(id)) {
+            known->checked |= Callback;
+            if (c->idleCallbacks_ & Callback) known->idle |= Callback;
         }
     }
 }

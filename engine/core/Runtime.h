@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/CachedCast.h"
@@ -115,14 +117,21 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> active_;
     std::vector<EngineSystem*> systems_;
+    /// Per-frame callbacks of one component class, learnt from the first call of each on any
+    /// instance: components of a class without them are never visited again, even those that
+    /// have not been called yet (on inactive objects, waiting for Start).
+    struct ClassCallbacks {
+        uint8_t idle = 0;     ///< callbacks the class does not have (skipped)
+        uint8_t checked = 0;  ///< callbacks called once, so `idle` knows about them
+    };
     struct Slot {
         Component* component;
         ObjectId id;  ///< checked before every call: destroyed components resolve to none
         int order;
         int64_t sequence;
-        uint8_t idle = 0;     ///< callbacks the component's class does not have (skipped)
-        uint8_t checked = 0;  ///< callbacks called once, so `idle` knows about them
+        ClassCallbacks* callbacks = nullptr;  ///< what the component's class is known to have
     };
+    std::unordered_map<std::type_index, ClassCallbacks> classCallbacks_;  ///< node-stable: slots point in
     std::vector<Slot> components_;  ///< sorted by (order, sequence)
     std::vector<Slot> incoming_;    ///< registered since the last merge
     std::vector<Slot> pendingStart_;

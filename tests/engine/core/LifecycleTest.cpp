@@ -245,9 +245,13 @@ TEST_F(LifecycleTest, PerFrameCallbacksReachEveryClassThatHasThemAndOnlyThose) {
     auto* both = g->AddComponent<LateUpdater>();
     auto* waiting = g->AddComponent<Updater>();
     waiting->SetEnabled(false);
+    GameObject* parked = GameObject::Create("parked");
+    parked->SetActive(false);
+    auto* asleep = parked->AddComponent<OnlyLate>();
     rt.Frames(10);
     // Enabled late: its first call comes after the others have been sorted out.
     waiting->SetEnabled(true);
+    parked->SetActive(true);
     auto* added = GameObject::Create("later")->AddComponent<LateUpdater>();
     rt.Frames(10);
     const int steps = static_cast<int>(rt.time().fixedStepCount);
@@ -260,6 +264,8 @@ TEST_F(LifecycleTest, PerFrameCallbacksReachEveryClassThatHasThemAndOnlyThose) {
     EXPECT_EQ(waiting->n.update, 10);
     EXPECT_EQ(added->n.update, 10);
     EXPECT_EQ(added->n.late, 10);
+    EXPECT_EQ(asleep->n.late, 10);
+    EXPECT_EQ(asleep->n.update + asleep->n.fixed, 0);
 }
 
 namespace {
