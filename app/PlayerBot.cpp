@@ -64,6 +64,13 @@ eng::Transform* MoverRoot(eng::ObjectId mover) {
 
 Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
 
+std::vector<eng::GameObject*> Resolved(const std::vector<eng::ObjectId>& ids) {
+    std::vector<eng::GameObject*> out;
+    for (eng::ObjectId id : ids)
+        if (auto* g = static_cast<eng::GameObject*>(eng::Object::Resolve(id))) out.push_back(g);
+    return out;
+}
+
 eng::GameObject* Nearest(const std::vector<eng::GameObject*>& objects, Vector3 from) {
     eng::GameObject* best = nullptr;
     float bestD = 1e30f;
@@ -135,6 +142,11 @@ void PlayerBot::LookUpLevel() {
     throwButton_ = button ? button->Id() : eng::ObjectId{};
     auto* props = eng::FindObjectOfType<game::PropsManager>();
     props_ = props ? props->Id() : eng::ObjectId{};
+    throwZones_.clear();
+    for (eng::GameObject* z : eng::GameObject::FindGameObjectsWithTag("ThrowTrigger")) throwZones_.push_back(z->Id());
+    pads_.clear();
+    for (game::DepositPoint* d : eng::FindObjectsOfType<game::DepositPoint>()) pads_.push_back(d->gameObject()->Id());
+    propScanAt_ = 0.0;
     houses_.clear();
     for (game::HouseFloorSystem* h : eng::FindObjectsOfType<game::HouseFloorSystem>()) houses_.push_back(h->Id());
     hands_.clear();
@@ -170,8 +182,16 @@ eng::GameObject* PlayerBot::ChooseProp(Vector3 from) {
             if (id == p->Id() && now < until) return true;
         return false;
     };
+    // Tags change as props are delivered; a fresh look twice a second is soon enough.
+    if (now >= propScanAt_ || now < propScanAt_ - 1.0) {
+        propScanAt_ = now + 0.5;
+        tagged_.clear();
+        for (eng::GameObject* p : eng::GameObject::FindGameObjectsWithTag("Prop")) tagged_.push_back(p->Id());
+    }
     std::vector<eng::GameObject*> open;
-    for (eng::GameObject* p : eng::GameObject::FindGameObjectsWithTag("Prop")) {
+    for (eng::ObjectId id : tagged_) {
+        auto* p = static_cast<eng::GameObject*>(eng::Object::Resolve(id));
+        if (!p || !p->CompareTag("Prop")) continue;
         if (std::find(counted.begin(), counted.end(), p) != counted.end()) continue;
         if (p->transform()->root() != p->transform() && p->transform()->root()->gameObject()->CompareTag("Player"))
             continue;
@@ -310,10 +330,8 @@ void PlayerBot::PlayLevel() {
         // Only the left hand's hold is thrown, and only while that hand is inside a throw zone;
         // a prop in the right hand alone is walked into a delivery zone instead.
         game::HandContact* thrower = ThrowingHand();
-        eng::GameObject* zone = Nearest(eng::GameObject::FindGameObjectsWithTag("ThrowTrigger"), at);
-        std::vector<eng::GameObject*> pads;
-        for (game::DepositPoint* d : eng::FindObjectsOfType<game::DepositPoint>()) pads.push_back(d->gameObject());
-        eng::GameObject* pad = Nearest(pads, at);
+        eng::GameObject* zone = Nearest(Resolved(throwZones_), at);
+        eng::GameObject* pad = Nearest(Resolved(pads_), at);
         if (!thrower && pad) zone = pad;
         if (!zone) {
             input_.SetJoystick({});

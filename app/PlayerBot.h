@@ -72,6 +72,10 @@ private:
     eng::ObjectId throwButton_;
     eng::ObjectId props_;
     std::vector<eng::ObjectId> hands_;
+    std::vector<eng::ObjectId> throwZones_;
+    std::vector<eng::ObjectId> pads_;    ///< delivery zones
+    std::vector<eng::ObjectId> tagged_;  ///< objects tagged "Prop" at the last look
+    double propScanAt_ = 0.0;            ///< game seconds of the next look for props
     double nextScreenScanAt_ = 0.0;  ///< real seconds: screen buttons are looked for a few times a second
     int unsticks_ = 0;                                       ///< for the current target
     std::vector<std::pair<eng::ObjectId, double>> avoid_;   ///< props put aside until a game time
