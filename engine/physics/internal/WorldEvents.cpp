@@ -1,5 +1,6 @@
 // Contact and trigger pairs of a step, compared with the last step, and their callbacks.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -24,6 +25,32 @@ ColliderState* ColliderFor(const ProxyRecord* r, int index) {
 }
 
 bool KeyLess(const PairRecord& x, const PairRecord& y) { return x.key < y.key; }
+
+// Whether `o` lies wholly inside the box of `trigger`, judged by its broadphase box (which holds
+// the shape with room to spare): then every one of its children overlaps the trigger, with no
+// exact test. A mover standing in a zone is the common case, and there the exact test is at its
+// dearest: each part is deep inside the box, so it has to work out a penetration. Fills the
+// child indices as the exact test reports them (any index for a shape that is not a compound).
+bool WhollyInsideBox(const btCollisionObject& trigger, const btCollisionObject& o, std::vector<int>& indices) {
+    const btCollisionShape* shape = trigger.getCollisionShape();
+    const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (!shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE || !proxy) return false;
+    const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithoutMargin();
+    const btTransform toBox = trigger.getWorldTransform().inverse();
+    const btVector3 centre = toBox((proxy->m_aabbMin + proxy->m_aabbMax) * btScalar(0.5));
+    const btVector3 extent = toBox.getBasis().absolute() * ((proxy->m_aabbMax - proxy->m_aabbMin) * btScalar(0.5));
+    for (int axis = 0; axis < 3; ++axis)
+        if (std::fabs(centre[axis]) + extent[axis] >= half[axis]) return false;
+    const btCollisionShape* other = o.getCollisionShape();
+    if (!other || other->isConcave()) return false;
+    if (other->isCompound()) {
+        const int n = static_cast<const btCompoundShape*>(other)->getNumChildShapes();
+        for (int i = 0; i < n; ++i) indices.push_back(i);
+    } else {
+        indices.push_back(-1);
+    }
+    return true;
+}
 
 bool Asleep(const ColliderState* c) { return !c->body || !c->body->body || !c->body->body->isActive(); }
 
@@ -190,10 +217,12 @@ void WorldImpl::CollectTriggers() {
             if (!t.body && !otherHasBody) continue;  // trigger events need a body on one side
             if (!(t.proxy.collidesWith & r->layers)) continue;
             indices.clear();
-            OverlapCollector cb;
-            cb.other = o;
-            cb.indices = &indices;
-            world_->contactPairTest(t.object.get(), const_cast<btCollisionObject*>(o), cb);
+            if (!WhollyInsideBox(*t.object, *o, indices)) {
+                OverlapCollector cb;
+                cb.other = o;
+                cb.indices = &indices;
+                world_->contactPairTest(t.object.get(), const_cast<btCollisionObject*>(o), cb);
+            }
             for (int index : indices) {
                 ColliderState* other = ColliderFor(r, index);
                 if (!other || other == &t || !LayersCollide(t.layer, other->layer)) continue;

@@ -113,6 +113,41 @@ TEST_F(ContactTest, TriggerEnterAndExitWithinOneStepOfTheCrossingAndOnceEach) {
     EXPECT_EQ(ballLog->Count("CollisionEnter"), 0);
 }
 
+// Objects wholly inside a (turned) zone are in it without an exact test; one straddling its
+// edge is tested exactly; every collider of a body counts on its own, once.
+TEST_F(ContactTest, CollidersWhollyInsideATurnedZoneStayInItUntilTheyLeave) {
+    auto* zone = GameObject::Create("zone");
+    zone->transform()->SetPositionAndRotation({0, 2, 0}, Quaternion::Euler(0, 45, 0));
+    zone->AddComponent<BoxCollider>()->size = {4, 4, 2};
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* zoneLog = zone->AddComponent<Recorder>();
+    auto* crate = Box("crate", {0, 2, 0}, {0.4f, 0.4f, 0.4f});
+    Body(crate)->useGravity = false;
+    auto* arm = GameObject::Create("arm");
+    arm->transform()->SetParent(crate->transform());
+    arm->transform()->SetLocalPosition({0.5f, 0, 0});
+    arm->AddComponent<SphereCollider>()->radius = 0.15f;
+    auto* ball = Ball("ball", {-0.3f, 1.5f, 0.2f}, 0.2f);
+    Body(ball)->useGravity = false;
+    Steps(5);
+    EXPECT_EQ(zoneLog->Count("TriggerEnter"), 3);
+    for (const char* name : {"crate", "arm", "ball"}) {
+        int n = 0;
+        for (const auto& e : zoneLog->entries) n += e.what == "TriggerEnter" && e.other == name;
+        EXPECT_EQ(n, 1) << name;
+    }
+    // Along the zone's short side (2 m across its turned z axis): the crate straddles the edge
+    // while its arm (turned towards the middle) stays inside.
+    const Vector3 across = zone->transform()->rotation() * Vector3(0, 0, -1);
+    crate->transform()->SetPosition(Vector3(0, 2, 0) + across * 0.9f);
+    Steps(3);
+    EXPECT_EQ(zoneLog->Count("TriggerExit"), 0);
+    crate->transform()->SetPosition(Vector3(0, 2, 0) + across * 3.0f);
+    Steps(3);
+    EXPECT_EQ(zoneLog->Count("TriggerExit"), 2);  // the crate and its arm
+    EXPECT_GT(zoneLog->Count("TriggerStay"), 0);
+}
+
 TEST_F(ContactTest, TriggersNeedABodyAndRespectTheLayerMatrix) {
     auto* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, 0, false);
     zone->GetComponent<BoxCollider>()->isTrigger = true;
