@@ -2,10 +2,15 @@
 /// `--autoplay`: a player bot that plays the real game through the input a person uses: the
 /// on-screen joystick, the throw button and taps on screen elements. It looks at the scene to
 /// decide (where the mover, the props and the throw zone are, which screen is open) but never
-/// calls game logic. In a level it walks the mover to the nearest prop not yet delivered, lets
-/// the hands grab it, carries it into the throw zone and presses throw, and repeats; on the
-/// screens it taps to play, to continue, to retry, and declines offers; it waits out an ad, or
-/// taps its close button once closing is allowed (a rewarded video once it has paid).
+/// calls game logic. In a level it walks the mover (along a NavGrid path, over floors, ramps
+/// and through doors) to the prop not yet delivered with the shortest walk, lets the hands grab
+/// it, carries it into the throw zone and presses throw when the left hand (the one whose hold
+/// is thrown) is inside, or walks a prop held only in the right hand into a delivery zone; it
+/// lets go of the stick while the mover lies limp, so it can stand up. On the screens it taps to
+/// play, to continue, to retry, and declines offers; it waits out an ad, or taps its close
+/// button once closing is allowed (a rewarded video once it has paid).
+/// TUMBLE_BOT_TRACE=1 logs its decisions once a second; TUMBLE_BOT_TRACE=grid also draws the
+/// walk grid's storeys each time it is made.
 #include <cstdint>
 #include <utility>
 #include <vector>
