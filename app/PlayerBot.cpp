@@ -86,6 +86,8 @@ eng::GameObject* Nearest(const std::vector<eng::GameObject*>& objects, Vector3 f
 }
 
 constexpr float kGridMargin = 8.0f;  ///< m of walk grid around the props, zones and mover
+constexpr double kPunchWindUp = 0.25;  ///< s a punch key is held before the strike
+constexpr double kPunchPause = 0.6;    ///< s between strikes
 constexpr float kNearProp = 1.0f;     ///< m from a prop where the last steps slow down
 constexpr float kNearPropStick = 0.6f; ///< stick deflection of those steps: the chest shoves a prop less
 }  // namespace
@@ -411,6 +413,29 @@ void PlayerBot::PlayLevel() {
     // into a corner) before a hand can close on it.
     const bool nearProp = !held && d < kNearProp;
     Steer(at, aim, nearProp ? kNearPropStick : 1.0f);
+    Punch(nearProp && unsticks_ > 0, now);
+}
+
+void PlayerBot::Punch(bool wanted, double now) {
+    // A prop that a walk into it did not catch (wedged against a wall, between the hands) gets
+    // punched, the left hand first: a striking hand is flung forward at it, and may close on it.
+    auto* apr = static_cast<game::APRController*>(eng::Object::Resolve(mover_));
+    if (!wanted || !apr) {
+        if (!punchKey_.empty()) input_.Key(punchKey_, false);
+        punchKey_.clear();
+        return;
+    }
+    if (now < punchAt_) return;
+    if (punchKey_.empty()) {
+        punchKey_ = punches_ % 3 == 2 ? apr->punchRight : apr->punchLeft;
+        input_.Key(punchKey_, true);  // wind up
+        punchAt_ = now + kPunchWindUp;
+    } else {
+        input_.Key(punchKey_, false);  // strike
+        punchKey_.clear();
+        ++punches_;
+        punchAt_ = now + kPunchPause;
+    }
 }
 
 void PlayerBot::BeforeFrame() {

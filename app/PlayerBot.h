@@ -12,6 +12,7 @@
 /// TUMBLE_BOT_TRACE=1 logs its decisions once a second; TUMBLE_BOT_TRACE=grid also draws the
 /// walk grid's storeys each time it is made.
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,11 @@ public:
 
 private:
     bool HandleScreens();
+    /// Winds up and strikes with the punch keys while `wanted`; releases them otherwise.
+    void Punch(bool wanted, double now);
+    std::string punchKey_;   ///< the punch key held down, if any
+    double punchAt_ = 0.0;   ///< game seconds of the next wind-up or strike
+    int punches_ = 0;
     void PlayLevel();
     /// Pushes the stick so the mover heads from `from` to `to`; `deflection` 0..1 sets the pace.
     void Steer(eng::Vector3 from, eng::Vector3 to, float deflection = 1.0f);
