@@ -32,6 +32,39 @@ static void BM_FrameWith1000Components(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWith1000Components)->Unit(benchmark::kMicrosecond);
 
+namespace {
+// What a level scene holds: a few components with per-frame work among many without (colliders,
+// renderers, UI pieces), a good share of them on inactive objects (closed screens, pooled items).
+class Inert : public Component {};
+class Sensor : public Component {
+public:
+    float acc = 0;
+    void FixedUpdate() override { acc += Time::FixedDeltaTime(); }
+};
+}  // namespace
+
+// 1,000 components: 40 with Update and FixedUpdate, 40 with FixedUpdate only, the rest with
+// neither; a third of the objects inactive. 1/60 s frames (a fixed step most frames).
+static void BM_FrameOfALevelScene(benchmark::State& state) {
+    Runtime rt(std::make_unique<SyntheticClock>(1.0 / 60.0));
+    GameObject* closed = GameObject::Create("closed screen");
+    closed->SetActive(false);
+    for (int i = 0; i < 1000; ++i) {
+        GameObject* g = GameObject::Create("c");
+        if (i % 3 == 0) g->transform()->SetParent(closed->transform());
+        if (i % 25 == 0)
+            g->AddComponent<Busy>();
+        else if (i % 25 == 1)
+            g->AddComponent<Sensor>();
+        else
+            g->AddComponent<Inert>();
+    }
+    rt.Frames(2);
+    for (auto _ : state) rt.Frame();
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_FrameOfALevelScene)->Unit(benchmark::kMicrosecond);
+
 static void BM_Resume1000Routines(benchmark::State& state) {
     Runtime rt(std::make_unique<SyntheticClock>(1.0 / 60.0));
     auto* host = GameObject::Create("host")->AddComponent<Busy>();

@@ -123,6 +123,8 @@ std::vector<Collider*> WorldImpl::OverlapSphere(Vector3 center, float radius, ui
     for (const btCollisionObject* o : candidates) {
         const ProxyRecord* r = RecordOf(o);
         if (!r || !(r->layers & mask)) continue;
+        // A trigger's own object holds nothing but the trigger, which would be turned away below.
+        if (r->trigger && !hitTriggers) continue;
         indices.clear();
         OverlapCollector cb;
         cb.other = o;

@@ -98,6 +98,16 @@ TEST_F(PhysicsQueryTest, OverlapSphereFindsTouchingCollidersInCreationOrder) {
     EXPECT_TRUE(Physics::OverlapSphere({3, 0, 0}, 0.5f).empty());
     EXPECT_TRUE(Physics::CheckSphere({6, 0.6f, 0}, 0.4f, LayerMask(kPlayer)));
     EXPECT_FALSE(Physics::CheckSphere({6, 0.6f, 0}, 0.4f, LayerMask(kGround)));
+    // The trigger at x = 1 with the solid box at x = 2 beside it.
+    auto names = [](const std::vector<Collider*>& cs) {
+        std::vector<std::string> out;
+        for (Collider* c : cs) out.push_back(c->gameObject()->name());
+        return out;
+    };
+    EXPECT_EQ(names(Physics::OverlapSphere({1.5f, 0, 0}, 0.6f, LayerMask::Everything(), QueryTriggerInteraction::Ignore)),
+              std::vector<std::string>{"default"});
+    EXPECT_EQ(names(Physics::OverlapSphere({1.5f, 0, 0}, 0.6f, LayerMask::Everything(), QueryTriggerInteraction::Collide)),
+              (std::vector<std::string>{"default", "zone"}));
 }
 
 TEST_F(PhysicsQueryTest, QueriesSeeCollidersAddedSinceTheLastStepAndMovesAfterTheNext) {
