@@ -179,7 +179,8 @@ struct RenderSystem::Impl {
     uint64_t restingSignature = 0;    // of what the cached map holds (0: nothing valid)
     uint64_t lastFrameSignature = 0;  // of the casters at rest in the previous frame
     // The 3D scene's own target when it is drawn below the window's resolution.
-    float sceneScale = 1.0f;
+    float sceneScale = 0.0f;  // chosen this frame (0: not yet), logged when it changes
+    bool scaleForced = false;  // by TUMBLE_RENDER_SCALE
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     int sceneWidth = 0, sceneHeight = 0;
     GLuint maskFbo = 0, maskTexture = 0;
@@ -1077,10 +1078,23 @@ float RenderSystem::ParseRenderScale(const char* text, float fallback) {
     char* end = nullptr;
     const float v = std::strtof(text, &end);
     if (end == text || *end != '\0' || !std::isfinite(v) || v <= 0.0f) {
-        Log::Warningf("TUMBLE_RENDER_SCALE={} is not a number above 0; keeping {:.2f}", text, fallback);
+        Log::Warningf("TUMBLE_RENDER_SCALE={} is not a number above 0; it is ignored", text);
         return fallback;
     }
     return std::clamp(v, 0.25f, 1.0f);
+}
+
+float RenderSystem::SceneScaleFor(const RenderQuality& quality, int widthPx, int heightPx) {
+    float scale = std::clamp(quality.renderScale, 0.25f, 1.0f);
+    const double pixels = static_cast<double>(widthPx) * heightPx * scale * scale;
+    if (quality.maxScenePixels > 0 && pixels > quality.maxScenePixels) {
+        // Stretching the scene over the window is a full-screen pass of its own; on a software
+        // rasteriser it costs about what drawing at three quarters of the resolution saves, so a
+        // reduction only pays from one half down.
+        const float fit = scale * static_cast<float>(std::sqrt(quality.maxScenePixels / pixels));
+        scale = std::clamp(std::min(0.5f * scale, fit), 0.25f, 1.0f);
+    }
+    return scale;
 }
 
 RenderQuality RenderSystem::QualityFor(const std::string& glRenderer) {
@@ -1089,6 +1103,8 @@ RenderQuality RenderSystem::QualityFor(const std::string& glRenderer) {
         // A CPU rasteriser pays for every shadow sample: one filtered sample per pixel instead of
         // four keeps a frame in budget (the map's size costs it little).
         q.filteredShadows = false;
+        // A phone-sized window is drawn at full resolution; a large one at half (or less).
+        q.maxScenePixels = 600000;
     }
     return q;
 }
@@ -1123,14 +1139,11 @@ void RenderSystem::Render() {
     }
     if (!s.initialised) {
         if (!s.qualityChosen) s.quality = QualityFor(window_->glRenderer());
-        const char* forced = std::getenv("TUMBLE_RENDER_SCALE");
-        s.quality.renderScale = ParseRenderScale(forced, s.quality.renderScale);
-        s.sceneScale = s.quality.renderScale;
-        Log::Infof("Renderer: {}; 3D scene at {:.0f}% of the window's resolution ({}){}", window_->glRenderer(),
-                   s.sceneScale * 100.0f,
-                   forced ? "TUMBLE_RENDER_SCALE"
-                          : (Window::IsSoftwareRenderer(window_->glRenderer()) ? "software rasteriser" : "graphics card"),
-                   forced ? "" : "; TUMBLE_RENDER_SCALE=0.25..1 sets it");
+        if (const float forced = ParseRenderScale(std::getenv("TUMBLE_RENDER_SCALE"), 0.0f); forced > 0.0f) {
+            s.quality.renderScale = forced;
+            s.quality.maxScenePixels = 0;
+            s.scaleForced = true;
+        }
         s.Init();
     }
     const auto start = SteadyClock::now();
@@ -1156,6 +1169,18 @@ void RenderSystem::Render() {
         // before the overlays, which stay at the window's resolution.
         GLuint target = 0;
         int sw = w, sh = h;
+        const float scale = SceneScaleFor(s.quality, w, h);
+        if (scale != s.sceneScale) {
+            s.sceneScale = scale;
+            Log::Infof("Renderer: 3D scene at {:.0f}% of the {} x {} window on {} ({}); TUMBLE_RENDER_SCALE=0.25..1 sets it",
+                       scale * 100.0f, w, h, window_->glRenderer(),
+                       s.scaleForced                                                   ? "set by TUMBLE_RENDER_SCALE"
+                       : s.quality.maxScenePixels > 0 && scale < s.quality.renderScale ? fmt::format(
+                                                                                            "software rasteriser, window over {} pixels",
+                                                                                            s.quality.maxScenePixels)
+                       : scale < 1.0f                                                  ? "render quality setting"
+                                                                                       : "full resolution");
+        }
         if (s.sceneScale < 1.0f) {
             sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * s.sceneScale)));
             sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * s.sceneScale)));

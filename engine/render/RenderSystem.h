@@ -44,8 +44,11 @@ struct RenderQuality {
     bool filteredShadows = true;     ///< soft shadows take four filtered samples (else one)
     /// The 3D scene's resolution against the window's (0.25..1); below 1 it is drawn smaller and
     /// stretched over the window, while overlays (the UI) keep the window's resolution.
-    /// The environment variable TUMBLE_RENDER_SCALE overrides it.
     float renderScale = 1.0f;
+    /// Pixels of the 3D scene at most (0: no limit); a larger window has its scene drawn at half
+    /// the resolution or less. Software rasterisers get 600000 (a 9:16 window up to about 580 x 1030).
+    /// The environment variable TUMBLE_RENDER_SCALE=0.25..1 sets renderScale and lifts this limit.
+    int maxScenePixels = 0;
 };
 
 class RenderSystem : public EngineSystem {
@@ -79,8 +82,10 @@ public:
     void SetQuality(const RenderQuality& quality);
     /// Full quality on GPUs; a lighter set on software rasterisers (llvmpipe and the like).
     static RenderQuality QualityFor(const std::string& glRenderer);
-    /// A render scale from text ("0.75"), clamped to 0.25..1; `fallback` (with a warning) when the
-    /// text is not a number above 0, and silently when it is null or empty.
+    /// The 3D scene's scale for a window of that size under `quality` (see RenderQuality).
+    static float SceneScaleFor(const RenderQuality& quality, int widthPx, int heightPx);
+    /// A render scale from text ("0.75"), clamped to 0.25..1; `fallback` (with a warning naming
+    /// TUMBLE_RENDER_SCALE) when the text is not a number above 0, and silently when it is null or empty.
     static float ParseRenderScale(const char* text, float fallback);
 
 private:

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
@@ -27,7 +30,7 @@ int InwardFaces(const Mesh& m) {
 
 }  // namespace
 
-TEST(Mesh, PrimitivesHaveTheirSizeAndFaceOutwards) {
+TEST(Mesh, PrimitivesHaveTheirSizeAndFaceOutwardsAtEveryDetailLevel) {
     struct Case {
         PrimitiveType type;
         Vector3 size;
@@ -42,9 +45,10 @@ TEST(Mesh, PrimitivesHaveTheirSizeAndFaceOutwards) {
         {PrimitiveType::Plane, {10, 0, 10}, false, {0, 1, 0}},
         {PrimitiveType::Quad, {1, 1, 0}, false, {0, 0, -1}},
     };
-    for (const Case& c : cases) {
-        auto m = Mesh::Primitive(c.type);
-        const char* name = PrimitiveTypeName(c.type);
+    for (const Case& c : cases)
+    for (int level = 0; level < Mesh::kPrimitiveDetailLevels; ++level) {
+        auto m = Mesh::Primitive(c.type, level);
+        const std::string name = std::string(PrimitiveTypeName(c.type)) + " at detail " + std::to_string(level);
         std::string why;
         EXPECT_TRUE(m->Validate(&why)) << name << ": " << why;
         EXPECT_GT(m->triangleCount(), 0) << name;
@@ -62,11 +66,50 @@ TEST(Mesh, PrimitivesHaveTheirSizeAndFaceOutwards) {
             }
         }
         PrimitiveType parsed{};
-        EXPECT_TRUE(ParsePrimitiveType(name, parsed));
+        EXPECT_TRUE(ParsePrimitiveType(PrimitiveTypeName(c.type), parsed));
         EXPECT_EQ(parsed, c.type);
+        if (level > 0) {
+            auto finer = Mesh::Primitive(c.type, level - 1);
+            const bool round = c.type == PrimitiveType::Sphere || c.type == PrimitiveType::Capsule ||
+                               c.type == PrimitiveType::Cylinder || c.type == PrimitiveType::Cone;
+            if (round) EXPECT_LT(m->triangleCount(), finer->triangleCount()) << name << " is coarser";
+            else EXPECT_EQ(m, finer) << name << ": flat shapes have one level";
+        }
     }
+    EXPECT_EQ(Mesh::Primitive(PrimitiveType::Sphere, 0), Mesh::Primitive(PrimitiveType::Sphere));
+    EXPECT_EQ(Mesh::Primitive(PrimitiveType::Sphere, 99), Mesh::Primitive(PrimitiveType::Sphere, Mesh::kPrimitiveDetailLevels - 1))
+        << "levels past the coarsest clamp";
     EXPECT_EQ(Mesh::Primitive(PrimitiveType::Cube), Mesh::Primitive(PrimitiveType::Cube)) << "built once, shared";
     EXPECT_NE(Mesh::CreatePrimitive(PrimitiveType::Cube), Mesh::Primitive(PrimitiveType::Cube));
+}
+
+TEST(Mesh, RoundPrimitivesTakeTheCoarsestDetailThatStillLooksRound) {
+    struct Case {
+        PrimitiveType type;
+        float radiusPixels;
+        int level;
+    } cases[] = {
+        {PrimitiveType::Sphere, 200.0f, 0},  // large on screen: full detail
+        {PrimitiveType::Sphere, 25.0f, 1},
+        {PrimitiveType::Sphere, 5.0f, 2},    // a speck: the coarsest
+        {PrimitiveType::Capsule, 5.0f, 2},
+        {PrimitiveType::Cylinder, 25.0f, 1},
+        {PrimitiveType::Cone, 200.0f, 0},
+        {PrimitiveType::Cube, 5.0f, 0},      // flat faces: only one level
+        {PrimitiveType::Plane, 1.0f, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Mesh::PrimitiveDetailFor(c.type, c.radiusPixels), c.level)
+            << PrimitiveTypeName(c.type) << " of " << c.radiusPixels << " px";
+    // The outline of the chosen level stays within the tolerance (the finest level does so up to
+    // about 80 px): its widest gap from the true circle is on the equator, between two segments.
+    for (float radius : {3.0f, 12.0f, 20.0f, 40.0f, 80.0f}) {
+        auto m = Mesh::Primitive(PrimitiveType::Sphere, Mesh::PrimitiveDetailFor(PrimitiveType::Sphere, radius));
+        const int segments = static_cast<int>(std::count_if(m->vertices().begin(), m->vertices().end(),
+                                                            [](const Vector3& v) { return std::fabs(v.y) < 1e-4f; })) - 1;
+        const float gap = radius * (1.0f - std::cos(3.14159265f / static_cast<float>(segments)));
+        EXPECT_LE(gap, 1.0f + 1e-3f) << radius << " px";
+    }
 }
 
 TEST(Mesh, ComposedMeshesKeepPartsInPlaceTintedAndFacingOut) {

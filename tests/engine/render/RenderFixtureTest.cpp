@@ -303,6 +303,108 @@ TEST_F(RenderFixture, ShowcaseOfEveryFeatureRendersAndLooksBright) {
     EXPECT_GT(stats.shadowCasters, 5);
 }
 
+TEST_F(RenderFixture, ShadowsFollowACasterThatMovesAfterRestingWhileOthersStayCached) {
+    const Color background(0.2f, 0.4f, 0.8f);
+    Camera* cam = MakeCamera({0, 4, -5}, {0, 0.5f, 0}, CameraClearFlags::SolidColor, background);
+    MakeSun({45.0f, -70.0f, 0.0f});  // a cube's shadow falls about 1 m towards -x
+    auto* look = GameObject::Create("Look")->AddComponent<RenderSettings>();
+    look->environment.fog = false;
+    look->environment.vignette = 0.0f;
+    MakeMesh(PrimitiveType::Plane, {0, 0, 0}, {0.6f, 1, 0.6f}, Color(0.9f, 0.9f, 0.9f));
+    MakeMesh(PrimitiveType::Cube, {1.6f, 0.5f, 1.6f}, {1, 1, 1}, Color(0.3f, 0.8f, 0.3f));
+    MeshRenderer* mover = MakeMesh(PrimitiveType::Cube, {0, 0.5f, 0}, {1, 1, 1}, Color(1, 0, 0));
+
+    auto brightness = [&](const Image& img, Vector3 floorPoint) {
+        const Vector3 p = cam->WorldToScreenPoint(floorPoint);
+        return Luminance(img.AtScreen(p.x, p.y));
+    };
+    const Vector3 litFloor(1.0f, 0, -1.5f), restingShadow(0.6f, 0, 1.7f), firstShadow(-1.0f, 0, 0.1f),
+        secondShadow(-1.0f, 0, -1.4f);
+
+    runtime_.Frames(40);  // every caster at rest: the map comes from the cache
+    Image rested = Capture("cache-rested.png");
+    EXPECT_EQ(renderer_->lastFrameStats().shadowCastersDrawn, 0) << "nothing moved, nothing redrawn";
+    EXPECT_EQ(renderer_->lastFrameStats().shadowCasters, 3) << "the floor, the resting cube and the red one";
+    const float lit = brightness(rested, litFloor);
+    EXPECT_GT(lit, 0.6f);
+    EXPECT_LT(brightness(rested, restingShadow), 0.85f * lit);
+    EXPECT_LT(brightness(rested, firstShadow), 0.85f * lit);
+    EXPECT_GT(brightness(rested, secondShadow), 0.95f * lit);
+
+    // Slid over a few frames, as a carried prop moves.
+    for (int step = 1; step <= 4; ++step) {
+        mover->transform()->SetPosition({0, 0.5f, -1.5f * static_cast<float>(step) / 5.0f});
+        runtime_.Frame();
+    }
+    mover->transform()->SetPosition({0, 0.5f, -1.5f});
+    Image moved = Capture("cache-moved.png");
+    EXPECT_EQ(renderer_->lastFrameStats().shadowCastersDrawn, 1) << "only the moving cube is drawn over the cache";
+    EXPECT_LT(brightness(moved, restingShadow), 0.85f * lit) << "the resting cube keeps its cached shadow";
+    EXPECT_GT(brightness(moved, firstShadow), 0.95f * lit) << "no shadow left where the cube was";
+    EXPECT_LT(brightness(moved, secondShadow), 0.85f * lit) << "the shadow is where the cube is now";
+
+    runtime_.Frames(40);  // at rest again in its new place: cached with it
+    Image again = Capture("cache-rested-again.png");
+    EXPECT_EQ(renderer_->lastFrameStats().shadowCastersDrawn, 0);
+    EXPECT_LT(brightness(again, restingShadow), 0.85f * lit);
+    EXPECT_GT(brightness(again, firstShadow), 0.95f * lit);
+    EXPECT_LT(brightness(again, secondShadow), 0.85f * lit);
+
+    mover->SetEnabled(false);  // a hidden caster leaves the cached map too
+    runtime_.Frames(3);
+    Image hidden = Capture("cache-hidden.png");
+    EXPECT_GT(brightness(hidden, secondShadow), 0.95f * lit);
+    EXPECT_LT(brightness(hidden, restingShadow), 0.85f * lit);
+}
+
+TEST_F(RenderFixture, ASceneDrawnAtHalfResolutionIsStretchedOverTheWindowUnderCrispOverlays) {
+    RenderQuality quality = renderer_->quality();
+    quality.renderScale = 0.5f;
+    quality.maxScenePixels = 0;
+    renderer_->SetQuality(quality);
+    Log::Capture log;
+    const Color background(0.2f, 0.4f, 0.8f);
+    MakeCamera({0, 4, -5}, {0, 0.5f, 0}, CameraClearFlags::SolidColor, background);
+    MakeSun({45.0f, -70.0f, 0.0f});
+    GameObject::Create("Look")->AddComponent<RenderSettings>()->environment.vignette = 0.0f;
+    MakeMesh(PrimitiveType::Cube, {0, 0.5f, 0}, {1, 1, 1}, Color(1, 0, 0));
+    Outline* outline = MakeMesh(PrimitiveType::Cube, {-1.6f, 0.5f, 0}, {0.6f, 0.6f, 0.6f}, Color(0.9f, 0.9f, 0.9f))
+                           ->gameObject()
+                           ->AddComponent<Outline>();
+    outline->outlineColor = Color(0, 0, 0, 1);
+    renderer_->AddOverlay([](int, int) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(171, 11, 9, 9);
+        glClearColor(1, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    });
+    runtime_.Frames(2);
+    Image img = Capture("half-resolution.png");
+    ASSERT_EQ(img.width, 360);
+    ASSERT_EQ(img.height, 640);
+    EXPECT_TRUE(log.ContainsPart("3D scene at 50% of the 360 x 640 window"));
+    for (auto [x, y] : {std::pair{1.0f, 1.0f}, {358.0f, 638.0f}}) {
+        Color c = img.AtScreen(x, y);
+        EXPECT_NEAR(c.b, background.b, 2.0f / 255) << "corner " << x << "," << y;
+    }
+    Color centre = img.AtScreen(180, 320);
+    EXPECT_GT(centre.r, 2.5f * std::max(centre.g, centre.b)) << "the cube reads as red";
+    // The overlay keeps the window's pixels: an odd-sized square at an odd place has sharp edges.
+    for (auto [x, y] : {std::pair{171.0f, 11.0f}, {179.0f, 19.0f}}) {
+        Color c = img.AtScreen(x, y);
+        EXPECT_GT(c.r, 0.95f);
+        EXPECT_LT(c.b, 0.05f) << x << "," << y;
+    }
+    for (auto [x, y] : {std::pair{170.0f, 11.0f}, {180.0f, 19.0f}, {175.0f, 10.0f}, {175.0f, 20.0f}})
+        EXPECT_GT(img.AtScreen(x, y).b, 0.3f) << "just outside the square at " << x << "," << y;
+    // The outline of the pale cube is drawn, at the scene's resolution, around it.
+    const Vector3 side = Camera::main()->WorldToScreenPoint({-1.6f, 0.5f, -0.3f});
+    float darkest = 1.0f;
+    for (int dy = -40; dy <= 0; ++dy) darkest = std::min(darkest, Luminance(img.AtScreen(side.x, side.y + static_cast<float>(dy))));
+    EXPECT_LT(darkest, 0.2f) << "an outline below the pale cube";
+}
+
 TEST(RenderHeadless, DrawsNothingAndRefusesScreenshots) {
     Runtime runtime;
     RenderSystem headless(nullptr);
