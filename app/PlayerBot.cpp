@@ -88,6 +88,8 @@ eng::GameObject* Nearest(const std::vector<eng::GameObject*>& objects, Vector3 f
 constexpr float kGridMargin = 8.0f;  ///< m of walk grid around the props, zones and mover
 constexpr double kPunchWindUp = 0.25;  ///< s a punch key is held before the strike
 constexpr double kPunchPause = 0.6;    ///< s between strikes
+constexpr double kLimpWait = 3.0;  ///< s a limp mover is left alone to stand up before it is dragged
+constexpr double kLimpDrag = 0.7;  ///< s of each drag
 constexpr float kNearProp = 1.0f;     ///< m from a prop where the last steps slow down
 constexpr float kNearPropStick = 0.6f; ///< stick deflection of those steps: the chest shoves a prop less
 }  // namespace
@@ -314,12 +316,22 @@ void PlayerBot::PlayLevel() {
     // A mover knocked limp only stands up again once it lies still with its arms down, and a
     // held stick keeps it reaching and sliding: let go until it is back on its feet.
     if (auto* apr = static_cast<game::APRController*>(eng::Object::Resolve(mover_)); apr && !apr->balanced) {
-        input_.SetJoystick({});
+        // It only stands up with floor under it: one lying across a bed or a table is dragged a
+        // little towards where it was heading now and then, and left to rest again.
+        if (limpSince_ < 0.0) limpSince_ = now;
+        const double limp = now - limpSince_;
+        const bool drag = limp > kLimpWait && std::fmod(limp - kLimpWait, kLimpWait + kLimpDrag) < kLimpDrag;
+        if (drag && lastAim_.SqrMagnitude() > 0.0f)
+            Steer(at, at + lastAim_);
+        else
+            input_.SetJoystick({});
+        Punch(false, now);
         goal_ = Goal::Recover;
         lastProgressAt_ = now;
         unstickUntil_ = 0.0;
         return;
     }
+    limpSince_ = -1.0;
     if (now < unstickUntil_) {
         input_.SetJoystick(unstickDirection_);
         return;
@@ -413,6 +425,7 @@ void PlayerBot::PlayLevel() {
     // into a corner) before a hand can close on it.
     const bool nearProp = !held && d < kNearProp;
     Steer(at, aim, nearProp ? kNearPropStick : 1.0f);
+    lastAim_ = Flat(aim - at).Normalized();
     Punch(nearProp && unsticks_ > 0, now);
 }
 

@@ -47,6 +47,8 @@ private:
     std::string punchKey_;   ///< the punch key held down, if any
     double punchAt_ = 0.0;   ///< game seconds of the next wind-up or strike
     int punches_ = 0;
+    double limpSince_ = -1.0;  ///< game seconds since the mover lies limp; negative when standing
+    eng::Vector3 lastAim_;     ///< flat unit direction the mover was last steered in
     void PlayLevel();
     /// Pushes the stick so the mover heads from `from` to `to`; `deflection` 0..1 sets the pace.
     void Steer(eng::Vector3 from, eng::Vector3 to, float deflection = 1.0f);
