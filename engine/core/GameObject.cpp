@@ -125,43 +125,85 @@ void GameObject::CollectHierarchy(std::vector<GameObject*>& out) const {
     for (Transform* c : transform_->children()) c->gameObject()->CollectHierarchy(out);
 }
 
-std::vector<GameObject*> GameObject::AllObjects() {
-    std::vector<GameObject*> out;
+// Look-ups run every frame in game code, so they walk the scenes in place rather than copying
+// the list of objects first.
+void GameObject::VisitLiveObjects(bool (*visit)(GameObject*, void*), void* context) {
     Runtime* rt = Runtime::Current();
-    if (!rt) return out;
+    if (!rt) return;
     for (Scene* s : {&rt->PersistentScene(), &rt->ActiveScene()})
         for (const auto& g : s->Objects())
-            if (!g->IsDestroyRequested()) out.push_back(g.get());
+            if (!g->IsDestroyRequested() && !visit(g.get(), context)) return;
+}
+
+std::vector<GameObject*> GameObject::AllObjects() {
+    std::vector<GameObject*> out;
+    VisitLiveObjects(
+        [](GameObject* g, void* o) {
+            static_cast<std::vector<GameObject*>*>(o)->push_back(g);
+            return true;
+        },
+        &out);
     return out;
 }
 
 GameObject* GameObject::Find(std::string_view name) {
-    if (name.find('/') != std::string_view::npos) {
-        std::string_view rootName = name.substr(0, name.find('/'));
-        std::string_view rest = name.substr(name.find('/') + 1);
-        for (GameObject* g : AllObjects()) {
-            if (g->transform()->parent() || g->name_ != rootName || !g->activeInHierarchy()) continue;
-            if (Transform* t = g->transform()->Find(rest); t && t->gameObject()->activeInHierarchy())
-                return t->gameObject();
-        }
-        return nullptr;
+    struct Search {
+        std::string_view root, rest;
+        bool path;
+        GameObject* found = nullptr;
+    } search{name, {}, name.find('/') != std::string_view::npos};
+    if (search.path) {
+        search.root = name.substr(0, name.find('/'));
+        search.rest = name.substr(name.find('/') + 1);
     }
-    for (GameObject* g : AllObjects())
-        if (g->name_ == name && g->activeInHierarchy()) return g;
-    return nullptr;
+    VisitLiveObjects(
+        [](GameObject* g, void* c) {
+            auto& q = *static_cast<Search*>(c);
+            if (!q.path) {
+                if (g->name_ != q.root || !g->activeInHierarchy()) return true;
+                q.found = g;
+                return false;
+            }
+            if (g->transform()->parent() || g->name_ != q.root || !g->activeInHierarchy()) return true;
+            if (Transform* t = g->transform()->Find(q.rest); t && t->gameObject()->activeInHierarchy()) {
+                q.found = t->gameObject();
+                return false;
+            }
+            return true;
+        },
+        &search);
+    return search.found;
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-    for (GameObject* g : AllObjects())
-        if (g->tag_ == tag && g->activeInHierarchy()) return g;
-    return nullptr;
+    struct Search {
+        std::string_view tag;
+        GameObject* found = nullptr;
+    } search{tag};
+    VisitLiveObjects(
+        [](GameObject* g, void* c) {
+            auto& q = *static_cast<Search*>(c);
+            if (g->tag_ != q.tag || !g->activeInHierarchy()) return true;
+            q.found = g;
+            return false;
+        },
+        &search);
+    return search.found;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
-    std::vector<GameObject*> out;
-    for (GameObject* g : AllObjects())
-        if (g->tag_ == tag && g->activeInHierarchy()) out.push_back(g);
-    return out;
+    struct Search {
+        std::string_view tag;
+        std::vector<GameObject*> out;
+    } search{tag, {}};
+    VisitLiveObjects(
+        [](GameObject* g, void* c) {
+            auto& q = *static_cast<Search*>(c);
+            if (g->tag_ == q.tag && g->activeInHierarchy()) q.out.push_back(g);
+            return true;
+        },
+        &search);
+    return std::move(search.out);
 }
 
 void DontDestroyOnLoad(GameObject* object) {

@@ -70,6 +70,9 @@ public:
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
     /// Every live object of every loaded scene in creation order (active or not).
     static std::vector<GameObject*> AllObjects();
+    /// Calls `visit(object, context)` for each object AllObjects would list, in the same order,
+    /// until it returns false. The scenes must not change meanwhile.
+    static void VisitLiveObjects(bool (*visit)(GameObject*, void*), void* context);
 
     /// Internal: awake/enable pass is suspended while a scene or a copy is being built.
     void RunActivation();
@@ -162,21 +165,37 @@ T* GameObject::GetComponentInParent() const {
 
 template <class T>
 T* FindObjectOfType(bool includeInactive) {
-    for (GameObject* g : GameObject::AllObjects()) {
-        if (!includeInactive && !g->activeInHierarchy()) continue;
-        if (T* t = g->GetComponent<T>()) return t;
-    }
-    return nullptr;
+    struct Search {
+        bool includeInactive;
+        T* found = nullptr;
+    } search{includeInactive};
+    GameObject::VisitLiveObjects(
+        [](GameObject* g, void* c) {
+            auto& q = *static_cast<Search*>(c);
+            if (!q.includeInactive && !g->activeInHierarchy()) return true;
+            q.found = g->GetComponent<T>();
+            return q.found == nullptr;
+        },
+        &search);
+    return search.found;
 }
 
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive) {
-    std::vector<T*> out;
-    for (GameObject* g : GameObject::AllObjects()) {
-        if (!includeInactive && !g->activeInHierarchy()) continue;
-        for (T* t : g->GetComponents<T>()) out.push_back(t);
-    }
-    return out;
+    struct Search {
+        bool includeInactive;
+        std::vector<T*> out;
+    } search{includeInactive, {}};
+    GameObject::VisitLiveObjects(
+        [](GameObject* g, void* c) {
+            auto& q = *static_cast<Search*>(c);
+            if (!q.includeInactive && !g->activeInHierarchy()) return true;
+            for (const auto& comp : g->Components())
+                if (auto* t = CachedCast<T>(comp.get()); t && !comp->IsDestroyRequested()) q.out.push_back(t);
+            return true;
+        },
+        &search);
+    return std::move(search.out);
 }
 
 }  // namespace eng

@@ -72,6 +72,22 @@ TEST(GameObject, LookupsByNameTagTypeAndPath) {
     EXPECT_EQ(GameObject::FindWithTag("Wall"), door);
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("Wall").size(), 1u);
     EXPECT_EQ(FindObjectOfType<Marker>(), door->GetComponent<Marker>());
+    // Inactive objects count only when asked for; the persistent scene comes first; objects
+    // being destroyed are gone from every look-up.
+    auto* hiddenMarker = hidden->AddComponent<Marker>();
+    EXPECT_EQ(FindObjectsOfType<Marker>().size(), 1u);
+    EXPECT_EQ(FindObjectsOfType<Marker>(true).size(), 2u);
+    GameObject* kept = GameObject::Create("Kept");
+    kept->SetTag("Wall");
+    auto* keptMarker = kept->AddComponent<Marker>();
+    DontDestroyOnLoad(kept);
+    EXPECT_EQ(GameObject::FindWithTag("Wall"), kept);
+    EXPECT_EQ(FindObjectOfType<Marker>(), keptMarker);
+    EXPECT_EQ((FindObjectsOfType<Marker>(true)), (std::vector<Marker*>{keptMarker, door->GetComponent<Marker>(), hiddenMarker}));
+    Object::Destroy(kept);
+    EXPECT_EQ(GameObject::FindWithTag("Wall"), door);
+    EXPECT_EQ(GameObject::Find("Kept"), nullptr);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Wall"), std::vector<GameObject*>{door});
     EXPECT_EQ(root->GetComponentInChildren<Marker>(), door->GetComponent<Marker>());
     EXPECT_EQ(door->GetComponentInParent<Marker>(), door->GetComponent<Marker>());
     EXPECT_TRUE(root->GetComponentInChildren<Transform>() == root->transform());
