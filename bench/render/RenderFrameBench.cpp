@@ -2,6 +2,8 @@
 // live particles, drawn at 720 x 1280 in a window on a private Xvfb display (Mesa llvmpipe).
 // Each iteration is one whole frame (game update, shadow map, scene, particles, swap) followed by
 // glFinish, so the GPU's share is inside the figure. Reports the median and 95th percentile.
+// A still scene lets the renderer keep every shadow caster in its cached map; the moving rows
+// slide and turn some of the objects and drift the camera every frame, as play does.
 //
 // For the two-core figure: LP_NUM_THREADS=2 taskset -c 0,1 build/<dir>/bench/render/tumble_render_bench
 #include <benchmark/benchmark.h>
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <sys/resource.h>
 #include <cstdio>
 #include <memory>
@@ -33,9 +36,10 @@ using namespace eng;
 namespace {
 
 // A house-like spread of furniture-sized objects filling a portrait view from above.
-void BuildScene(int renderers, int particles, bool shadows = true) {
+std::vector<Transform*> BuildScene(int renderers, int particles, bool shadows = true) {
+    std::vector<Transform*> objects;
     RandomStream random(12345);
-    if (renderers < 0) return;  // nothing at all: the cost of clearing and showing a frame
+    if (renderers < 0) return objects;  // nothing at all: the cost of clearing and showing a frame
     GameObject* camera = GameObject::Create("Main Camera");
     camera->SetTag("MainCamera");
     camera->transform()->SetPosition({0, 16, -11});
@@ -62,6 +66,7 @@ void BuildScene(int renderers, int particles, bool shadows = true) {
         g->transform()->SetPosition({random.Range(-10.0f, 10.0f), 0.6f, random.Range(-5.0f, 17.0f)});
         g->transform()->SetEulerAngles({0, random.Range(0.0f, 360.0f), 0});
         g->GetComponent<MeshRenderer>()->SetMaterial(materials[static_cast<size_t>(random.Range(0, 6))]);
+        objects.push_back(g->transform());
     }
     // The busiest effect of the game, the win confetti, kept at its particle count: emitted as
     // fast as particles expire, resting on the floor instead of falling out of view.
@@ -77,6 +82,25 @@ void BuildScene(int renderers, int particles, bool shadows = true) {
     ps->collision.enabled = true;
     ps->collision.planeOffset = -0.5f;
     ps->Play();
+    objects.insert(objects.begin(), camera->transform());
+    return objects;
+}
+
+// Frame `n` of the motion, as in play: the first `moving` objects walk together as a group a
+// couple of metres across (a mover and what it carries), each turning and bobbing on its own,
+// round the middle of the room, and the camera sways by a metre, as a follow camera does.
+void Animate(const std::vector<Transform*>& objects, int moving, int n) {
+    if (moving <= 0 || objects.empty()) return;
+    const float t = static_cast<float>(n) / 60.0f;
+    objects[0]->SetPosition({std::sin(t * 0.7f), 16.0f, -11.0f + 0.5f * std::sin(t * 0.4f)});
+    objects[0]->LookAt({std::sin(t * 0.7f), 0, 3});
+    const Vector3 walker(4.0f * std::sin(t * 0.5f), 0.0f, 3.0f + 4.0f * std::cos(t * 0.5f));
+    for (int i = 1; i <= moving && i < static_cast<int>(objects.size()); ++i) {
+        const float phase = static_cast<float>(i) * 0.9f;
+        const Vector3 place(std::sin(phase * 2.3f), 0.6f + 0.2f * std::sin(t * 6.0f + phase), std::cos(phase * 1.7f));
+        objects[static_cast<size_t>(i)]->SetPosition(walker + place);
+        objects[static_cast<size_t>(i)]->SetEulerAngles({10.0f * std::sin(t * 5.0f + phase), 90.0f * t + phase * 40.0f, 0});
+    }
 }
 
 struct WindowedScene {
@@ -128,40 +152,64 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& ms) {
 
 }  // namespace
 
-// Arguments: anti-aliasing samples asked for (the window reports what it got), live particles,
-// sun shadows on (1) or off (0), mesh renderers (the floor is one; -1: not even a camera).
-// The first row is the game-sized scene; the others split its cost.
+// Arguments: live particles, sun shadows on (1) or off (0), mesh renderers (the floor is one; -1:
+// not even a camera), objects moving every frame (and the camera with them when above 0), the 3D
+// scene's resolution in percent of the window's (0: the renderer's own choice; on a software
+// rasteriser a 720 x 1280 window gets 50). Anti-aliasing is asked for as the game does; the
+// window leaves it out on software rasterisers. The first rows are the game-sized scene, still and
+// in play; the others split its cost.
 static void BM_FrameWithShadowsAndParticles(benchmark::State& state) {
     WindowedScene scene;
     std::string error;
-    if (!scene.Open(static_cast<int>(state.range(0)), &error)) {
+    if (!scene.Open(4, &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    BuildScene(state.range(3), static_cast<int>(state.range(1)), state.range(2) != 0);
-    scene.runtime->Frames(90);  // uploads done, particles at their steady count
+    if (state.range(4) > 0) {
+        RenderQuality q = RenderSystem::QualityFor(scene.window->glRenderer());
+        q.renderScale = static_cast<float>(state.range(4)) / 100.0f;
+        q.maxScenePixels = 0;
+        scene.renderer->SetQuality(q);
+    }
+    const std::vector<Transform*> objects = BuildScene(state.range(2), static_cast<int>(state.range(0)), state.range(1) != 0);
+    const int moving = static_cast<int>(state.range(3));
+
+    int n = 0;
+    for (; n < 90; ++n) {  // uploads done, particles at their steady count
+        Animate(objects, moving, n);
+        scene.runtime->Frame();
+    }
     std::vector<double> ms;
+    int drawnCasters = 0;
     const double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        Animate(objects, moving, n++);
         scene.runtime->Frame();
         glFinish();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        drawnCasters += scene.renderer->lastFrameStats().shadowCastersDrawn;
     }
     state.counters["all_threads_cpu_ms"] = (ProcessCpuSeconds() - cpu0) * 1000.0 / static_cast<double>(ms.size());
     ReportPercentiles(state, ms);
     const RenderStats& s = scene.renderer->lastFrameStats();
     state.counters["particles"] = s.particles;
     state.counters["draws"] = s.drawCalls;
+    state.counters["triangles"] = s.triangles;
+    state.counters["casters_drawn"] = static_cast<double>(drawnCasters) / static_cast<double>(ms.size());
+    state.counters["scale_pct"] = std::round(100.0 * RenderSystem::SceneScaleFor(scene.renderer->quality(), 720, 1280));
     state.counters["msaa"] = scene.window->msaaSamples();
     state.SetLabel(scene.window->glRenderer());
 }
 BENCHMARK(BM_FrameWithShadowsAndParticles)
-    ->Args({4, 500, 1, 300})  // as the game opens its window
-    ->Args({4, 0, 1, 300})
-    ->Args({4, 500, 0, 300})
-    ->Args({4, 0, 0, 0})      // floor and sky only
-    ->Args({4, 0, 0, -1})     // clear and present only
+    ->Args({500, 1, 300, 0, 0})    // as the game opens its window, everything at rest
+    ->Args({500, 1, 300, 24, 0})   // in play: 24 objects and the camera moving
+    ->Args({500, 1, 300, 0, 100})  // at rest, at the window's full resolution
+    ->Args({500, 1, 300, 24, 100})
+    ->Args({0, 1, 300, 0, 0})
+    ->Args({500, 0, 300, 0, 0})
+    ->Args({0, 0, 0, 0, 100})      // floor and sky only
+    ->Args({0, 0, -1, 0, 100})     // clear and present only
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond);
 

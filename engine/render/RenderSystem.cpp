@@ -117,6 +117,7 @@ struct SceneMesh {
     bool transparent;
     bool doubleSided;
     MeshInstance instance;
+    const Mesh* casterMesh;  // in the shadow map: round primitives at a detail for its texels
 };
 
 struct DrawItem {
@@ -178,6 +179,10 @@ struct RenderSystem::Impl {
     ShadowCache shadowCache;
     uint64_t restingSignature = 0;    // of what the cached map holds (0: nothing valid)
     uint64_t lastFrameSignature = 0;  // of the casters at rest in the previous frame
+    // The sampled map is the cached one plus the moving casters drawn over it in `liveDirty`
+    // (texels x0, y0, x1, y1) when `liveBase` equals restingSignature.
+    uint64_t liveBase = 0;
+    std::array<int, 4> liveDirty{};
     // The 3D scene's own target when it is drawn below the window's resolution.
     float sceneScale = 0.0f;  // chosen this frame (0: not yet), logged when it changes
     bool scaleForced = false;  // by TUMBLE_RENDER_SCALE
@@ -224,10 +229,11 @@ struct RenderSystem::Impl {
     // Every drawn mesh renderer with its matrix, bounds and instance data; `camera` (with the
     // target's height in pixels) picks the detail of round primitives.
     void GatherScene(const Camera* camera, int heightPx);
-    enum class RunProgram { Scene, Bound };
+    enum class RunProgram { Scene, Bound, Casters };
     static int VariantOf(const SceneMesh& m, int shadowMode);
     // Draws `entries` (indices into `items`) grouped by `runs`, one instanced call per run. Scene
-    // runs pick their mesh program from the key; Bound runs use the program already in use.
+    // runs pick their mesh program from the key; Bound runs use the program already in use, and
+    // Casters runs too, with each item's caster mesh.
     void DrawRuns(const std::vector<SceneMesh>& items, const std::vector<BatchEntry>& list,
                   const std::vector<BatchRun>& groups, RunProgram program);
     void DrawParticles(const ParticleSystem& ps, const Camera& cam, const Matrix4x4& viewProj, const EnvironmentSettings& env,
@@ -403,7 +409,7 @@ void RenderSystem::Impl::EnsureShadowMap(int size) {
         glGenTextures(1, &restingTexture);
     }
     shadowSize = size;
-    restingSignature = 0;
+    restingSignature = liveBase = 0;
     for (auto [fbo, texture] : {std::pair{shadowFbo, shadowTexture}, {restingFbo, restingTexture}}) {
         glBindTexture(GL_TEXTURE_2D, texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
@@ -508,7 +514,7 @@ void RenderSystem::Impl::GatherScene(const Camera* camera, int heightPx) {
         // The glow adds to the lit colour, so an intensity of 1 takes a surface close to white.
         const Color glow = mr->EffectiveEmissionColor() * (m.EmissionIntensity(mr->EffectiveEmissionAmount()) * 0.8f);
         sceneMeshes.push_back({mr, &mesh, model, MeshRenderer::WorldBounds(mesh.bounds(), model), m.isTransparent(),
-                               m.doubleSided, PackInstance(model, c, glow, m.smoothness)});
+                               m.doubleSided, PackInstance(model, c, glow, m.smoothness), &mesh});
     }
 }
 
@@ -517,7 +523,7 @@ namespace {
 uint64_t SceneKey(const SceneMesh& m, int variant) {
     return (m.mesh->uniqueId() << 4) | (static_cast<uint64_t>(variant) << 1) | (m.doubleSided ? 1u : 0u);
 }
-uint64_t CasterKey(const SceneMesh& m) { return (m.mesh->uniqueId() << 4) | (m.doubleSided ? 1u : 0u); }
+uint64_t CasterKey(const SceneMesh& m) { return (m.casterMesh->uniqueId() << 4) | (m.doubleSided ? 1u : 0u); }
 }  // namespace
 
 int RenderSystem::Impl::VariantOf(const SceneMesh& m, int shadowMode) {
@@ -540,7 +546,7 @@ void RenderSystem::Impl::DrawRuns(const std::vector<SceneMesh>& items, const std
         const size_t base = offset;
         offset += run.count;
         const SceneMesh& first = items[list[run.first].item];
-        GpuMesh& g = Upload(*first.mesh);
+        GpuMesh& g = Upload(program == RunProgram::Casters ? *first.casterMesh : *first.mesh);
         if (!g.indexCount) continue;
         const bool doubleSided = (run.key & 1u) != 0;
         if (program == RunProgram::Scene) {
@@ -649,10 +655,20 @@ ShadowSetup RenderSystem::Impl::RenderShadows(const Camera* camera, const Light*
     entries.clear();
     restingEntries.clear();
     uint64_t signature = ShadowCache::Mix(box.version, static_cast<uint64_t>(size));
+    // Round primitives cast at the detail the map's texels need, not the camera's: the camera
+    // moving then leaves the cached casters as they are.
+    const float texelsPerMetre = static_cast<float>(size) / (2.0f * box.half);
     for (uint32_t i = 0; i < sceneMeshes.size(); ++i) {
-        const SceneMesh& m = sceneMeshes[i];
+        SceneMesh& m = sceneMeshes[i];
         if (!m.renderer->castShadows || m.transparent || !Intersects(lightFrustum, m.bounds)) continue;
-        const uint64_t pose = ShadowCache::PoseHash(m.mesh->uniqueId(), m.mesh->version(), m.doubleSided, m.model);
+        if (!m.renderer->mesh) {
+            const float reach = std::max({m.bounds.extents.x, m.bounds.extents.y, m.bounds.extents.z});
+            m.casterMesh =
+                Mesh::Primitive(m.renderer->primitive, Mesh::PrimitiveDetailFor(m.renderer->primitive, reach * texelsPerMetre))
+                    .get();
+        }
+        const uint64_t pose =
+            ShadowCache::PoseHash(m.casterMesh->uniqueId(), m.casterMesh->version(), m.doubleSided, m.model);
         ++stats.shadowCasters;
         if (shadowCache.IsSettled(m.renderer->InstanceId(), pose)) {
             restingEntries.push_back({CasterKey(m), 0.0f, i});
@@ -675,13 +691,38 @@ ShadowSetup RenderSystem::Impl::RenderShadows(const Camera* camera, const Light*
             s.texture = restingTexture;
             return s;
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, restingFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-        glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        // Only the texels the moving casters cover, now and in the frame before, go back to the
+        // cached depths: copying a whole map costs a software rasteriser milliseconds.
+        std::array<int, 4> dirty = {size, size, 0, 0};
+        for (const BatchEntry& e : entries) {
+            const Bounds& b = sceneMeshes[e.item].bounds;
+            for (int c = 0; c < 8; ++c) {
+                const Vector3 p(c & 1 ? b.Max().x : b.Min().x, c & 2 ? b.Max().y : b.Min().y, c & 4 ? b.Max().z : b.Min().z);
+                const Vector3 t = s.shadowMatrix.MultiplyPoint3x4(p) * static_cast<float>(size);
+                dirty[0] = std::min(dirty[0], static_cast<int>(std::floor(t.x)) - 2);
+                dirty[1] = std::min(dirty[1], static_cast<int>(std::floor(t.y)) - 2);
+                dirty[2] = std::max(dirty[2], static_cast<int>(std::ceil(t.x)) + 2);
+                dirty[3] = std::max(dirty[3], static_cast<int>(std::ceil(t.y)) + 2);
+            }
+        }
+        for (int& v : dirty) v = std::clamp(v, 0, size);
+        std::array<int, 4> restore = {0, 0, size, size};
+        if (liveBase == restingSignature)
+            restore = {std::min(dirty[0], liveDirty[0]), std::min(dirty[1], liveDirty[1]), std::max(dirty[2], liveDirty[2]),
+                       std::max(dirty[3], liveDirty[3])};
+        if (restore[2] > restore[0] && restore[3] > restore[1]) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, restingFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+            glBlitFramebuffer(restore[0], restore[1], restore[2], restore[3], restore[0], restore[1], restore[2], restore[3],
+                              GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
         DrawCasters(shadowFbo, false, entries, s.lightViewProj);
+        liveBase = restingSignature;
+        liveDirty = dirty;
     } else {
         entries.insert(entries.end(), restingEntries.begin(), restingEntries.end());
         DrawCasters(shadowFbo, true, entries, s.lightViewProj);
+        liveBase = 0;
     }
     s.texture = shadowTexture;
     return s;
@@ -706,7 +747,7 @@ void RenderSystem::Impl::DrawCasters(GLuint fbo, bool clear, std::vector<BatchEn
     shadowProgram.Use();
     shadowProgram.Set("uLightViewProj", lightViewProj);
     GroupIntoRuns(casters, runs);
-    DrawRuns(sceneMeshes, casters, runs, RunProgram::Bound);
+    DrawRuns(sceneMeshes, casters, runs, RunProgram::Casters);
     stats.shadowCastersDrawn += static_cast<int>(casters.size());
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
@@ -820,9 +861,10 @@ void RenderSystem::Impl::DrawOutlines(const Camera& cam, const Matrix4x4& viewPr
         for (const MeshRenderer* mr : parts) {
             const Mesh& mesh = mr->drawnMesh();
             const Matrix4x4 model = mr->transform()->localToWorldMatrix();
-            entries.push_back({CasterKey(SceneMesh{mr, &mesh, model, {}, false, true, {}}), 0.0f,
+            entries.push_back({CasterKey(SceneMesh{mr, &mesh, model, {}, false, true, {}, &mesh}), 0.0f,
                                static_cast<uint32_t>(maskItems.size())});
-            maskItems.push_back({mr, &mesh, model, {}, false, true, PackInstance(model, Color::White(), Color::Black(), 0.0f)});
+            maskItems.push_back(
+                {mr, &mesh, model, {}, false, true, PackInstance(model, Color::White(), Color::Black(), 0.0f), &mesh});
         }
         GroupIntoRuns(entries, runs);
         DrawRuns(maskItems, entries, runs, RunProgram::Bound);
