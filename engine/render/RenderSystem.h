@@ -1,10 +1,12 @@
 #pragma once
 /// Draws the active and persistent scenes into the window once per frame, after LateUpdate
 /// (Runtime step 7), then the overlays, then shows the frame:
-///   1. the sun's shadow map, fitted to the main camera's view up to RenderSettings' shadowDistance
-///   2. per camera in increasing depth: clear, opaque meshes, the sky gradient where they left
-///      room, then transparent meshes and particles back to front, outlines, debug lines (F3);
-///      the scene programs darken the corners themselves (RenderSettings' vignette)
+///   1. the sun's shadow map, fitted to the main camera's view up to RenderSettings' shadowDistance;
+///      casters at rest come from a cached map, only moving ones are drawn (see ShadowCache.h)
+///   2. per camera in increasing depth: clear, opaque meshes (instanced), the sky gradient where
+///      they left room, then transparent meshes and particles back to front, outlines, debug lines
+///      (F3); the scene programs darken the corners themselves (RenderSettings' vignette). Below
+///      full render scale this goes to a smaller target, then stretched over the window.
 ///   3. the overlays in registration order, then the frame stats (F3)
 ///   4. a pending screenshot, then the buffer swap
 ///

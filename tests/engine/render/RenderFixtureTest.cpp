@@ -316,6 +316,7 @@ TEST_F(RenderFixture, ShadowsFollowACasterThatMovesAfterRestingWhileOthersStayCa
 
     auto brightness = [&](const Image& img, Vector3 floorPoint) {
         const Vector3 p = cam->WorldToScreenPoint(floorPoint);
+        EXPECT_TRUE(p.x > 0 && p.x < img.width && p.y > 0 && p.y < img.height) << "on screen: " << floorPoint.x << ", " << floorPoint.z;
         return Luminance(img.AtScreen(p.x, p.y));
     };
     const Vector3 litFloor(1.0f, 0, -1.5f), restingShadow(0.6f, 0, 1.7f), firstShadow(-1.0f, 0, 0.1f),
@@ -342,6 +343,16 @@ TEST_F(RenderFixture, ShadowsFollowACasterThatMovesAfterRestingWhileOthersStayCa
     EXPECT_LT(brightness(moved, restingShadow), 0.85f * lit) << "the resting cube keeps its cached shadow";
     EXPECT_GT(brightness(moved, firstShadow), 0.95f * lit) << "no shadow left where the cube was";
     EXPECT_LT(brightness(moved, secondShadow), 0.85f * lit) << "the shadow is where the cube is now";
+
+    // Still moving, it jumps across the floor: the texels it covered a frame ago come back lit.
+    mover->transform()->SetPosition({-1.0f, 0.5f, 2.2f});
+    Image jumped = Capture("cache-jumped.png");
+    EXPECT_EQ(renderer_->lastFrameStats().shadowCastersDrawn, 1);
+    EXPECT_GT(brightness(jumped, secondShadow), 0.95f * lit) << "no trail of the last frame's shadow";
+    EXPECT_LT(brightness(jumped, {-2.0f, 0, 2.3f}), 0.85f * lit);
+    EXPECT_LT(brightness(jumped, restingShadow), 0.85f * lit);
+    mover->transform()->SetPosition({0, 0.5f, -1.5f});
+    runtime_.Frame();
 
     runtime_.Frames(40);  // at rest again in its new place: cached with it
     Image again = Capture("cache-rested-again.png");
