@@ -60,6 +60,7 @@ void LevelManager::OnDestroy() {
 
 void LevelManager::AllItemsDeposited() {
     if (hasPlayerLost) return;
+    allDelivered_ = true;
     const std::string scene = ActiveSceneName();
     eng::Services::Analytics().AddProgressionEvent(eng::ProgressionStatus::Complete, scene);
     eng::Services::Attribution().SendEvent(kLevelAchievedEvent, {{"af_level", scene}});
@@ -90,7 +91,9 @@ void LevelManager::PlayWinParticles() {
 }
 
 void LevelManager::CountdownFinished() {
-    if (hasPlayerWon) return;
+    // The win is decided by the last delivery; the win screen only follows 2 s later, and time
+    // running out in between must not report a failure or open the lose screen over it.
+    if (hasPlayerWon || allDelivered_) return;
     hasPlayerLost = true;
     eng::Services::Analytics().AddProgressionEvent(eng::ProgressionStatus::Fail, ActiveSceneName());
     if (LevelScreens* screens = Screens())
@@ -100,7 +103,7 @@ void LevelManager::CountdownFinished() {
 }
 
 void LevelManager::PlayerDied() {
-    if (hasPlayerWon) return;
+    if (hasPlayerWon || allDelivered_) return;
     eng::Services::Analytics().AddProgressionEvent(eng::ProgressionStatus::Fail, ActiveSceneName());
     if (LevelScreens* screens = Screens())
         screens->showLoseUI(kFailedTerm);

@@ -64,6 +64,7 @@ public:
     void OnDestroy() override;
 
 private:
+    bool allDelivered_ = false;  ///< the last prop has arrived: the level is won, its screen to follow
     LevelScreens* Screens() const;
     static std::string ActiveSceneName();
     bool subscribed_ = false;

@@ -111,14 +111,19 @@ TEST_F(LevelManagerTest, AfterTimeIsUpTheLastDeliveryDoesNothing) {
     EXPECT_FALSE(winFx->gameObject()->activeSelf());
 }
 
-TEST_F(LevelManagerTest, TimeRunningOutBetweenTheLastDeliveryAndTheWinScreenSendsFailAfterComplete) {
+// The win is decided by the last delivery: neither the countdown ending nor a lost prop in the
+// 2 s before the win screen turns it into a loss.
+TEST_F(LevelManagerTest, NoLossBetweenTheLastDeliveryAndTheWinScreen) {
     runtime.Frame();
     DeliverTheProp();
     RunOutOfTime();
-    ASSERT_EQ(services.progression.size(), 3u);
-    EXPECT_EQ(services.progression[1].status, ProgressionStatus::Complete);
-    EXPECT_EQ(services.progression[2].status, ProgressionStatus::Fail);
-    EXPECT_EQ(screens->loses, std::vector<std::string>{"TIME'S UP !"});
+    level->PlayerDied();
+    EXPECT_FALSE(level->hasPlayerLost);
+    EXPECT_TRUE(screens->loses.empty());
+    EXPECT_EQ(Count(ProgressionStatus::Fail), 0);
+    runtime.RunFor(2.1);
+    EXPECT_EQ(screens->wins, 1);
+    EXPECT_EQ(Count(ProgressionStatus::Complete), 1);
 }
 
 TEST_F(LevelManagerTest, ALostPropFailsWithoutMarkingTheLevelLost) {

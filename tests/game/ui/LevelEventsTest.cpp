@@ -110,13 +110,13 @@ TEST_F(LevelEvents, WinBuyTheOfferedItemAndGoOn) {
                              }));
 }
 
-TEST_F(LevelEvents, CountdownEndingBeforeTheWinScreenFailsAfterTheCompletion) {
+TEST_F(LevelEvents, CountdownEndingBeforeTheWinScreenKeepsTheWin) {
     Open(0, 0.0f);
     PropsManager::OnAllItemsDeposited.Raise();
     w.runtime.Frame();
     w.TimeUp();  // within the 2 s before the win screen
-    EXPECT_TRUE(w.Shown("Menu/Lose"));
-    EXPECT_EQ(Game(Analytics()), (Lines{Progression("start"), Progression("complete"), Progression("fail")}));
+    EXPECT_FALSE(w.Shown("Menu/Lose"));
+    EXPECT_EQ(Game(Analytics()), (Lines{Progression("start"), Progression("complete")}));
     EXPECT_EQ(Attribution().back(), Achieved());
 }
 
