@@ -83,30 +83,30 @@ AssetPtr<Mesh> BuildCube() {
 // Latitude-longitude sphere of radius 0.5; `stretch` > 0 splits it at the equator and moves the
 // halves apart to make a capsule.
 AssetPtr<Mesh> BuildRoundBody(float stretch, Detail detail) {
-    const int kSegments = detail.segments, kRings = detail.rings;
+    const int segments = detail.segments, rings = detail.rings;
     MeshBuilder b;
     const float r = 0.5f;
     std::vector<uint32_t> grid;
     // For a capsule the equator ring is doubled: one copy per hemisphere, joined by the side.
     std::vector<float> latitudes;
-    for (int i = 0; i <= kRings; ++i) {
-        latitudes.push_back(Mathf::PI * (static_cast<float>(i) / kRings - 0.5f));
-        if (stretch > 0.0f && i == kRings / 2) latitudes.push_back(latitudes.back());
+    for (int i = 0; i <= rings; ++i) {
+        latitudes.push_back(Mathf::PI * (static_cast<float>(i) / rings - 0.5f));
+        if (stretch > 0.0f && i == rings / 2) latitudes.push_back(latitudes.back());
     }
     const int rows = static_cast<int>(latitudes.size());
     for (int i = 0; i < rows; ++i) {
         float lat = latitudes[static_cast<size_t>(i)];
         float offset = 0.0f;
-        if (stretch > 0.0f) offset = (i <= kRings / 2 ? -0.5f : 0.5f) * stretch;
-        for (int s = 0; s <= kSegments; ++s) {
-            float lon = 2.0f * Mathf::PI * static_cast<float>(s) / kSegments;
+        if (stretch > 0.0f) offset = (i <= rings / 2 ? -0.5f : 0.5f) * stretch;
+        for (int s = 0; s <= segments; ++s) {
+            float lon = 2.0f * Mathf::PI * static_cast<float>(s) / segments;
             Vector3 n(std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon));
             grid.push_back(b.Vertex(n * r + Vector3(0, offset, 0), n));
         }
     }
-    auto at = [&](int row, int s) { return grid[static_cast<size_t>(row * (kSegments + 1) + s)]; };
+    auto at = [&](int row, int s) { return grid[static_cast<size_t>(row * (segments + 1) + s)]; };
     for (int i = 0; i < rows - 1; ++i)
-        for (int s = 0; s < kSegments; ++s) {
+        for (int s = 0; s < segments; ++s) {
             bool bottomPole = i == 0, topPole = i == rows - 2;
             if (bottomPole) {
                 b.Tri(at(i, s), at(i + 1, s), at(i + 1, s + 1));
@@ -119,46 +119,46 @@ AssetPtr<Mesh> BuildRoundBody(float stretch, Detail detail) {
     return b.Build();
 }
 
-void AddCap(MeshBuilder& b, float y, float radius, Vector3 normal, int kSegments) {
+void AddCap(MeshBuilder& b, float y, float radius, Vector3 normal, int segments) {
     uint32_t centre = b.Vertex({0, y, 0}, normal);
     std::vector<uint32_t> rim;
-    for (int s = 0; s <= kSegments; ++s)
-        rim.push_back(b.Vertex(Ring(2.0f * Mathf::PI * static_cast<float>(s) / kSegments, radius, y), normal));
-    for (int s = 0; s < kSegments; ++s) b.Tri(centre, rim[static_cast<size_t>(s)], rim[static_cast<size_t>(s + 1)]);
+    for (int s = 0; s <= segments; ++s)
+        rim.push_back(b.Vertex(Ring(2.0f * Mathf::PI * static_cast<float>(s) / segments, radius, y), normal));
+    for (int s = 0; s < segments; ++s) b.Tri(centre, rim[static_cast<size_t>(s)], rim[static_cast<size_t>(s + 1)]);
 }
 
 AssetPtr<Mesh> BuildCylinder(Detail detail) {
-    const int kSegments = detail.segments;
+    const int segments = detail.segments;
     MeshBuilder b;
     const float r = 0.5f;
     std::vector<uint32_t> lo, hi;
-    for (int s = 0; s <= kSegments; ++s) {
-        float a = 2.0f * Mathf::PI * static_cast<float>(s) / kSegments;
+    for (int s = 0; s <= segments; ++s) {
+        float a = 2.0f * Mathf::PI * static_cast<float>(s) / segments;
         Vector3 n = Ring(a, 1.0f, 0.0f);
         lo.push_back(b.Vertex(Ring(a, r, -1.0f), n));
         hi.push_back(b.Vertex(Ring(a, r, 1.0f), n));
     }
-    for (size_t s = 0; s < static_cast<size_t>(kSegments); ++s) b.Quad(lo[s], hi[s], hi[s + 1], lo[s + 1]);
-    AddCap(b, 1.0f, r, Vector3::Up(), kSegments);
-    AddCap(b, -1.0f, r, Vector3::Down(), kSegments);
+    for (size_t s = 0; s < static_cast<size_t>(segments); ++s) b.Quad(lo[s], hi[s], hi[s + 1], lo[s + 1]);
+    AddCap(b, 1.0f, r, Vector3::Up(), segments);
+    AddCap(b, -1.0f, r, Vector3::Down(), segments);
     return b.Build();
 }
 
 AssetPtr<Mesh> BuildCone(Detail detail) {
-    const int kSegments = detail.segments;
+    const int segments = detail.segments;
     MeshBuilder b;
     const float r = 0.5f, h = 1.0f;
     // Side normals lean outwards by the slope; each segment gets its own tip vertex so that the
     // tip shades like the side around it.
     const float slope = r / h;
-    for (int s = 0; s < kSegments; ++s) {
-        float a0 = 2.0f * Mathf::PI * static_cast<float>(s) / kSegments;
-        float a1 = 2.0f * Mathf::PI * static_cast<float>(s + 1) / kSegments;
+    for (int s = 0; s < segments; ++s) {
+        float a0 = 2.0f * Mathf::PI * static_cast<float>(s) / segments;
+        float a1 = 2.0f * Mathf::PI * static_cast<float>(s + 1) / segments;
         float am = 0.5f * (a0 + a1);
         Vector3 n0 = Ring(a0, 1.0f, slope), n1 = Ring(a1, 1.0f, slope), nm = Ring(am, 1.0f, slope);
         b.Tri(b.Vertex(Ring(a0, r, -0.5f), n0), b.Vertex({0, 0.5f, 0}, nm), b.Vertex(Ring(a1, r, -0.5f), n1));
     }
-    AddCap(b, -0.5f, r, Vector3::Down(), kSegments);
+    AddCap(b, -0.5f, r, Vector3::Down(), segments);
     return b.Build();
 }
 
