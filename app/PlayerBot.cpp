@@ -130,12 +130,17 @@ bool PlayerBot::HandleScreens() {
             Vector2 centre;
             if (!ElementOnScreen(b->gameObject(), centre)) continue;
             input_.SetJoystick({});
-            input_.TapAt(centre);
-            nextTapAt_ = now + 0.6;  // give the screen time to change
             goal_ = Goal::Screens;
+            // A player reads a screen (the win panel, its coins, the offer) before tapping on.
+            if (screenSeenAt_ < 0.0) screenSeenAt_ = now;
+            if (now < screenSeenAt_ + kLookAtScreen) return true;
+            input_.TapAt(centre);
+            screenSeenAt_ = -1.0;
+            nextTapAt_ = now + 0.6;  // give the screen time to change
             return true;
         }
     }
+    screenSeenAt_ = -1.0;
     return false;
 }
 

@@ -90,6 +90,8 @@ private:
     std::vector<eng::ObjectId> tagged_;  ///< objects tagged "Prop" at the last look
     double propScanAt_ = 0.0;            ///< game seconds of the next look for props
     double nextScreenScanAt_ = 0.0;  ///< real seconds: screen buttons are looked for a few times a second
+    double screenSeenAt_ = -1.0;     ///< real seconds: when the screen now shown was first seen (-1: none)
+    static constexpr double kLookAtScreen = 2.5;  ///< real seconds a screen is looked at before its button is tapped
     int unsticks_ = 0;                                       ///< for the current target
     std::vector<std::pair<eng::ObjectId, double>> avoid_;   ///< props put aside until a game time
 };
