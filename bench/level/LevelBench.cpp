@@ -26,38 +26,11 @@
 #include "game/props/ObjectThrowing.h"
 #include "game/props/PropsTypes.h"
 #include "game/util/UtilTypes.h"
-
-namespace game {
-void RegisterRagdollTypes();
-void RegisterProgressTypes();
-void RegisterShopTypes();
-void RegisterAdsTypes();
-void RegisterUiGameTypes();
-void RegisterScreensTypes();
-}  // namespace game
+#include "tests/game/level/LevelSceneTypes.h"
 
 namespace {
 
 using eng::Vector3;
-
-void RegisterEverything() {
-    eng::RegisterDataTypes();
-    eng::RegisterPhysicsTypes();
-    eng::RegisterRenderTypes();
-    eng::RegisterAudioTypes();
-    eng::RegisterUiTypes();
-    game::RegisterUtilTypes();
-    game::RegisterGameAudioTypes();
-    game::RegisterCameraTypes();
-    game::RegisterProgressTypes();
-    game::RegisterRagdollTypes();
-    game::RegisterShopTypes();
-    game::RegisterAdsTypes();
-    game::RegisterUiGameTypes();
-    game::RegisterScreensTypes();
-    game::RegisterPropsTypes();
-    game::RegisterLevelTypes();
-}
 
 void BM_CalculateArch(benchmark::State& state) {
     eng::Runtime runtime(std::make_unique<eng::SyntheticClock>(0.02));
@@ -95,7 +68,7 @@ BENCHMARK(BM_PropReportedAgain)->Arg(3)->Arg(10)->Arg(50);
 
 // One 0.02 s frame (one physics step) of a shipped level, its truck parked and the mover standing.
 void BM_LevelFrame(benchmark::State& state) {
-    RegisterEverything();
+    leveltest::RegisterLevelSceneTypes();
     eng::Log::SetConsoleLevel(eng::LogLevel::Error);
     eng::Runtime runtime(std::make_unique<eng::SyntheticClock>(0.02));
     eng::PhysicsWorld physics(runtime);

@@ -30,40 +30,13 @@
 #include "game/props/ObjectThrowing.h"
 #include "game/props/PropsTypes.h"
 #include "game/util/UtilTypes.h"
+#include "tests/game/level/LevelSceneTypes.h"
 #include "tests/game/level/LevelTestSupport.h"
 #include "tests/game/progress/ProgressTestSupport.h"
 
 using eng::Vector3;
 
-namespace game {
-// The set-ups of the modules the level scenes use beyond level play.
-void RegisterRagdollTypes();
-void RegisterShopTypes();
-void RegisterAdsTypes();
-void RegisterUiGameTypes();
-void RegisterScreensTypes();
-}  // namespace game
-
 namespace {
-
-void RegisterEverything() {
-    eng::RegisterDataTypes();
-    eng::RegisterPhysicsTypes();
-    eng::RegisterRenderTypes();
-    eng::RegisterAudioTypes();
-    eng::RegisterUiTypes();
-    game::RegisterUtilTypes();
-    game::RegisterGameAudioTypes();
-    game::RegisterCameraTypes();
-    game::RegisterProgressTypes();
-    game::RegisterRagdollTypes();
-    game::RegisterShopTypes();
-    game::RegisterAdsTypes();
-    game::RegisterUiGameTypes();
-    game::RegisterScreensTypes();
-    game::RegisterPropsTypes();
-    game::RegisterLevelTypes();
-}
 
 /// True when `t` is `ancestor` or sits under it.
 bool Under(const eng::Transform* t, const eng::Transform* ancestor) {
@@ -75,7 +48,7 @@ bool Under(const eng::Transform* t, const eng::Transform* ancestor) {
 class KitLevel : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterEverything();
+        leveltest::RegisterLevelSceneTypes();
         ASSERT_TRUE(eng::SceneManager::Configure(eng::Application::assetsPath()));
         game::PlayerData::Reset();
         game::PlayerData::SetWriteFunction(nullptr);

@@ -41,21 +41,12 @@
 #include "game/ragdoll/APRController.h"
 #include "game/ragdoll/HandContact.h"
 #include "game/util/UtilTypes.h"
+#include "tests/game/level/LevelSceneTypes.h"
 #include "tests/game/level/LevelTestSupport.h"
 #include "tests/game/progress/ProgressTestSupport.h"
 
 using eng::Vector3;
 namespace fs = std::filesystem;
-
-namespace game {
-// The set-ups of the modules the level scenes use beyond level play (declared here so that the
-// test does not depend on where each module keeps its declaration).
-void RegisterRagdollTypes();
-void RegisterShopTypes();
-void RegisterAdsTypes();
-void RegisterUiGameTypes();
-void RegisterScreensTypes();
-}  // namespace game
 
 namespace {
 
@@ -69,29 +60,10 @@ struct LevelCase {
 
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << "Level " << c.number << ", throwing " << c.prop; }
 
-void RegisterEverything() {
-    eng::RegisterDataTypes();
-    eng::RegisterPhysicsTypes();
-    eng::RegisterRenderTypes();
-    eng::RegisterAudioTypes();
-    eng::RegisterUiTypes();
-    game::RegisterUtilTypes();
-    game::RegisterGameAudioTypes();
-    game::RegisterCameraTypes();
-    game::RegisterProgressTypes();
-    game::RegisterRagdollTypes();
-    game::RegisterShopTypes();
-    game::RegisterAdsTypes();
-    game::RegisterUiGameTypes();
-    game::RegisterScreensTypes();
-    game::RegisterPropsTypes();
-    game::RegisterLevelTypes();
-}
-
 class LevelScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterEverything();
+        leveltest::RegisterLevelSceneTypes();
         ASSERT_TRUE(eng::SceneManager::Configure(eng::Application::assetsPath()));
         game::PlayerData::Reset();
         game::PlayerData::SetWriteFunction(nullptr);
