@@ -25,7 +25,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--at", out.screenshotAt, "game time in seconds of --screenshot")->check(CLI::NonNegativeNumber)->needs(shot);
     CLI::App* validate = cli.add_subcommand("validate", "check the authored data and report every problem (exit 1 if any)");
     validate->add_option("DIR", out.validateDir, "assets folder to check (default: the shipped assets)");
-    cli.add_flag("--stats", out.stats, "at exit, print frames, game and wall seconds, real-time factor, peak memory");
+    cli.add_flag("--stats", out.stats, "at exit, print frames, game and wall seconds, real-time factor, peak memory, physics time");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
