@@ -452,9 +452,7 @@ public:
         {
             eng::ActivationBatch batch;
             gm = go->AddComponent<GameManager>();
-            gm->CharacterDB = catalogues.characters;
-            gm->AccessoriesDB = catalogues.accessories;
-            gm->LevelDB = catalogues.levels;
+            catalogues.AssignTo(gm);
         }
         economy = eng::GameObject::Create("Shop")->AddComponent<RecordingEconomy>();
         ads = BootLoaded();

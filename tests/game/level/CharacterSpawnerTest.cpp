@@ -116,9 +116,7 @@ protected:
         eng::Resources::SetRoots({dir.path() / "res"});
         eng::ActivationBatch batch;
         auto* gm = eng::GameObject::Create("Game Manager")->AddComponent<game::GameManager>();
-        gm->CharacterDB = catalogues.characters;
-        gm->AccessoriesDB = catalogues.accessories;
-        gm->LevelDB = catalogues.levels;
+        catalogues.AssignTo(gm);
     }
     void TearDown() override {
         eng::Resources::SetRoots({});

@@ -58,9 +58,7 @@ protected:
         {
             eng::ActivationBatch batch;
             gm = go->AddComponent<game::GameManager>();
-            gm->CharacterDB = catalogues.characters;
-            gm->AccessoriesDB = catalogues.accessories;
-            gm->LevelDB = catalogues.levels;
+            catalogues.AssignTo(gm);
         }
         runtime.Frame();
         ASSERT_EQ(game::GameManager::Instance(), gm);

@@ -189,9 +189,7 @@ protected:
         {
             eng::ActivationBatch batch;
             gm = go->AddComponent<game::GameManager>();
-            gm->CharacterDB = catalogues.characters;
-            gm->AccessoriesDB = catalogues.accessories;
-            gm->LevelDB = catalogues.levels;
+            catalogues.AssignTo(gm);
         }
         LevelManagerTest::SetUp();
     }

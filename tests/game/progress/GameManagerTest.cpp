@@ -52,9 +52,7 @@ protected:
         readout = bar->AddComponent<Readout>();
         eng::ActivationBatch batch;
         GameManager* gm = go->AddComponent<GameManager>();
-        gm->CharacterDB = catalogues.characters;
-        gm->AccessoriesDB = catalogues.accessories;
-        gm->LevelDB = catalogues.levels;
+        catalogues.AssignTo(gm);
         gm->LoadingBar = eng::Handle<eng::GameObject>(bar);
         return gm;
     }

@@ -121,6 +121,12 @@ struct SmallCatalogues {
         }
     }
     void Install() const { game::PlayerData::SetCatalogues(characters, accessories, levels); }
+    /// Gives a progress controller these catalogues, as a scene's references would.
+    void AssignTo(game::GameManager* gm) const {
+        gm->CharacterDB = characters;
+        gm->AccessoriesDB = accessories;
+        gm->LevelDB = levels;
+    }
 };
 
 /// The catalogues shipped in assets/resources.
@@ -136,6 +142,12 @@ struct ShippedCatalogues {
     }
     bool loaded() const { return characters && accessories && levels; }
     void Install() const { game::PlayerData::SetCatalogues(characters, accessories, levels); }
+    /// Gives a progress controller these catalogues, as a scene's references would.
+    void AssignTo(game::GameManager* gm) const {
+        gm->CharacterDB = characters;
+        gm->AccessoriesDB = accessories;
+        gm->LevelDB = levels;
+    }
 };
 
 inline std::string ReadFile(const fs::path& p) {

@@ -39,9 +39,7 @@ protected:
         eng::RegisterRenderTypes();  // the coin bursts copy their particle systems
         eng::ActivationBatch batch;
         gm = eng::GameObject::Create("Game Manager")->AddComponent<game::GameManager>();
-        gm->CharacterDB = catalogues.characters;
-        gm->AccessoriesDB = catalogues.accessories;
-        gm->LevelDB = catalogues.levels;
+        catalogues.AssignTo(gm);
         shop = eng::GameObject::Create("Shop")->AddComponent<game::ShopManager>();
     }
     void TearDown() override { PlayerData::Reset(); }

@@ -34,9 +34,7 @@ protected:
         game::RegisterShopTypes();
         eng::ActivationBatch batch;
         gm = eng::GameObject::Create("Game Manager")->AddComponent<GameManager>();
-        gm->CharacterDB = catalogues.characters;
-        gm->AccessoriesDB = catalogues.accessories;
-        gm->LevelDB = catalogues.levels;
+        catalogues.AssignTo(gm);
         shop = eng::GameObject::Create("Shop")->AddComponent<ShopManager>();
     }
     void TearDown() override { PlayerData::Reset(); }

@@ -128,9 +128,7 @@ struct LevelScreensWorld {
         {
             eng::ActivationBatch batch;
             gm = eng::GameObject::Create("Game Manager")->AddComponent<game::GameManager>();
-            gm->CharacterDB = catalogues.characters;
-            gm->AccessoriesDB = catalogues.accessories;
-            gm->LevelDB = catalogues.levels;
+            catalogues.AssignTo(gm);
         }
         ads = eng::GameObject::Create("Ads Manager")->AddComponent<game::AdsManager>();
         MakeSounds();

@@ -91,9 +91,7 @@ TEST(ExitButton, ReloadsTheCurrentLevelOnItsMainMenu) {
     {
         eng::ActivationBatch batch;
         gm = go->AddComponent<GameManager>();
-        gm->CharacterDB = catalogues.characters;
-        gm->AccessoriesDB = catalogues.accessories;
-        gm->LevelDB = catalogues.levels;
+        catalogues.AssignTo(gm);
     }
     runtime.RunFor(0.6);  // the first level is loading: play has begun
     ASSERT_TRUE(gm->CurrentLevel());
