@@ -33,44 +33,15 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
+#undef STB_IMAGE_IMPLEMENTATION
+#include "tests/engine/render/ScreenshotImage.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    /// Pixel at screen coordinates (origin bottom left, as the camera reports them).
-    Color AtScreen(float x, float y) const {
-        int px = std::clamp(static_cast<int>(x), 0, width - 1);
-        int py = std::clamp(height - 1 - static_cast<int>(y), 0, height - 1);
-        const uint8_t* p = &rgb[(static_cast<size_t>(py) * width + px) * 3];
-        return Color::FromBytes(p[0], p[1], p[2]);
-    }
-};
-
-Image LoadPng(const fs::path& file) {
-    Image img;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.c_str(), &img.width, &img.height, &channels, 3);
-    if (data) {
-        img.rgb.assign(data, data + static_cast<size_t>(img.width) * img.height * 3);
-        stbi_image_free(data);
-    }
-    return img;
-}
-
 float Luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
-
-// Where test images go: TUMBLE_TEST_OUTPUT if set (to look at them), else a temporary folder.
-fs::path OutputDir() {
-    const char* env = std::getenv("TUMBLE_TEST_OUTPUT");
-    fs::path dir = env ? fs::path(env) : fs::temp_directory_path() / ("tumble-render-test-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    return dir;
-}
 
 class RenderFixture : public ::testing::Test {
 protected:
@@ -100,8 +71,8 @@ protected:
         window_.reset();
     }
 
-    Image Capture(const std::string& name) {
-        const fs::path file = OutputDir() / name;
+    eng::testing::ScreenshotImage Capture(const std::string& name) {
+        const fs::path file = eng::testing::ScreenshotOutputDir("render") / name;
         bool done = false, ok = false;
         renderer_->RequestScreenshot(file.string(), [&](bool success, const std::string&) {
             done = true;
@@ -110,7 +81,7 @@ protected:
         runtime_.Frame();
         EXPECT_TRUE(done && ok) << "screenshot " << file;
         std::cout << "[ image    ] " << file.string() << "\n";
-        return LoadPng(file);
+        return eng::testing::LoadScreenshot(file);
     }
 
     Camera* MakeCamera(Vector3 position, Vector3 target, CameraClearFlags clear, Color background) {
@@ -191,20 +162,20 @@ TEST_F(RenderFixture, RedCubeOnAFloorWithItsShadowOverTheBackground) {
     });
 
     runtime_.Frames(2);
-    Image img = Capture("fixture.png");
+    eng::testing::ScreenshotImage img = Capture("fixture.png");
     ASSERT_EQ(img.width, 360);
     ASSERT_EQ(img.height, 640);
     EXPECT_TRUE(stateProblems.empty()) << stateProblems.front();
     EXPECT_EQ(selfRemovingCalls, 1);
 
     for (auto [x, y] : {std::pair{1.0f, 1.0f}, {358.0f, 1.0f}, {1.0f, 638.0f}, {358.0f, 638.0f}}) {
-        Color c = img.AtScreen(x, y);
+        Color c = img.At(x, y);
         EXPECT_NEAR(c.r, background.r, 2.0f / 255) << "corner " << x << "," << y;
         EXPECT_NEAR(c.g, background.g, 2.0f / 255) << "corner " << x << "," << y;
         EXPECT_NEAR(c.b, background.b, 2.0f / 255) << "corner " << x << "," << y;
     }
 
-    Color centre = img.AtScreen(180, 320);
+    Color centre = img.At(180, 320);
     EXPECT_GT(centre.r, 0.55f);
     EXPECT_LT(centre.g, 0.35f);
     EXPECT_LT(centre.b, 0.35f);
@@ -213,13 +184,13 @@ TEST_F(RenderFixture, RedCubeOnAFloorWithItsShadowOverTheBackground) {
     // Two floor points at the same distance from the camera, one in the cube's shadow.
     Vector3 shadowed = cam->WorldToScreenPoint({-1.0f, 0, 0.1f});
     Vector3 lit = cam->WorldToScreenPoint({1.0f, 0, 0.1f});
-    Color inShadow = img.AtScreen(shadowed.x, shadowed.y);
-    Color inSun = img.AtScreen(lit.x, lit.y);
+    Color inShadow = img.At(shadowed.x, shadowed.y);
+    Color inSun = img.At(lit.x, lit.y);
     EXPECT_GT(Luminance(inSun), 0.6f) << "a bright floor";
     EXPECT_LT(Luminance(inShadow), 0.85f * Luminance(inSun)) << "the shadow is darker than the lit floor";
     EXPECT_GT(Luminance(inShadow), 0.25f) << "shadows stay soft, not black";
 
-    Color overlay = img.AtScreen(180, 20);
+    Color overlay = img.At(180, 20);
     EXPECT_GT(overlay.r, 0.95f);
     EXPECT_GT(overlay.g, 0.95f);
     EXPECT_LT(overlay.b, 0.05f) << "the later overlay draws over the earlier one";
@@ -233,14 +204,14 @@ TEST_F(RenderFixture, HiddenRenderersAndInactiveObjectsAreNotDrawn) {
     MeshRenderer* right = MakeMesh(PrimitiveType::Cube, {1, 0, 0}, {1, 1, 1}, Color(0, 1, 0));
     Camera* cam = Camera::main();
     const Vector3 l = cam->WorldToScreenPoint({-1, 0, 0}), r = cam->WorldToScreenPoint({1, 0, 0});
-    Image before = Capture("hide-before.png");
-    EXPECT_GT(before.AtScreen(l.x, l.y).g, 0.3f);
-    EXPECT_GT(before.AtScreen(r.x, r.y).g, 0.3f);
+    eng::testing::ScreenshotImage before = Capture("hide-before.png");
+    EXPECT_GT(before.At(l.x, l.y).g, 0.3f);
+    EXPECT_GT(before.At(r.x, r.y).g, 0.3f);
     left->SetEnabled(false);
     right->gameObject()->SetActive(false);
-    Image after = Capture("hide-after.png");
-    EXPECT_NEAR(after.AtScreen(l.x, l.y).g, background.g, 2.0f / 255);
-    EXPECT_NEAR(after.AtScreen(r.x, r.y).g, background.g, 2.0f / 255);
+    eng::testing::ScreenshotImage after = Capture("hide-after.png");
+    EXPECT_NEAR(after.At(l.x, l.y).g, background.g, 2.0f / 255);
+    EXPECT_NEAR(after.At(r.x, r.y).g, background.g, 2.0f / 255);
 }
 
 TEST_F(RenderFixture, ShowcaseOfEveryFeatureRendersAndLooksBright) {
@@ -290,12 +261,12 @@ TEST_F(RenderFixture, ShowcaseOfEveryFeatureRendersAndLooksBright) {
     DebugDraw::SetEnabled(true);
     DebugDraw::DrawLine({-3, 0.05f, -2.5f}, {3, 0.05f, -2.5f}, Color::Green(), 10.0f);
     runtime_.RunFor(0.6);
-    Image img = Capture("showcase.png");
+    eng::testing::ScreenshotImage img = Capture("showcase.png");
     DebugDraw::SetEnabled(false);
     ASSERT_EQ(img.width, 360);
     float sum = 0.0f;
     for (int y = 0; y < img.height; y += 8)
-        for (int x = 0; x < img.width; x += 8) sum += Luminance(img.AtScreen(static_cast<float>(x), static_cast<float>(y)));
+        for (int x = 0; x < img.width; x += 8) sum += Luminance(img.At(static_cast<float>(x), static_cast<float>(y)));
     const float mean = sum / static_cast<float>((img.height / 8) * (img.width / 8));
     EXPECT_GT(mean, 0.55f) << "a bright scene";
     const RenderStats& stats = renderer_->lastFrameStats();
@@ -314,16 +285,16 @@ TEST_F(RenderFixture, ShadowsFollowACasterThatMovesAfterRestingWhileOthersStayCa
     MakeMesh(PrimitiveType::Cube, {1.6f, 0.5f, 1.6f}, {1, 1, 1}, Color(0.3f, 0.8f, 0.3f));
     MeshRenderer* mover = MakeMesh(PrimitiveType::Cube, {0, 0.5f, 0}, {1, 1, 1}, Color(1, 0, 0));
 
-    auto brightness = [&](const Image& img, Vector3 floorPoint) {
+    auto brightness = [&](const eng::testing::ScreenshotImage& img, Vector3 floorPoint) {
         const Vector3 p = cam->WorldToScreenPoint(floorPoint);
         EXPECT_TRUE(p.x > 0 && p.x < img.width && p.y > 0 && p.y < img.height) << "on screen: " << floorPoint.x << ", " << floorPoint.z;
-        return Luminance(img.AtScreen(p.x, p.y));
+        return Luminance(img.At(p.x, p.y));
     };
     const Vector3 litFloor(1.0f, 0, -1.5f), restingShadow(0.6f, 0, 1.7f), firstShadow(-1.0f, 0, 0.1f),
         secondShadow(-1.0f, 0, -1.4f);
 
     runtime_.Frames(40);  // every caster at rest: the map comes from the cache
-    Image rested = Capture("cache-rested.png");
+    eng::testing::ScreenshotImage rested = Capture("cache-rested.png");
     EXPECT_EQ(renderer_->lastFrameStats().shadowCastersDrawn, 0) << "nothing moved, nothing redrawn";
     EXPECT_EQ(renderer_->lastFrameStats().shadowCasters, 3) << "the floor, the resting cube and the red one";
     const float lit = brightness(rested, litFloor);
@@ -338,7 +309,7 @@ TEST_F(RenderFixture, ShadowsFollowACasterThatMovesAfterRestingWhileOthersStayCa
         runtime_.Frame();
     }
     mover->transform()->SetPosition({0, 0.5f, -1.5f});
-    Image moved = Capture("cache-moved.png");
+    eng::testing::ScreenshotImage moved = Capture("cache-moved.png");
     EXPECT_EQ(renderer_->lastFrameStats().shadowCastersDrawn, 1) << "only the moving cube is drawn over the cache";
     EXPECT_LT(brightness(moved, restingShadow), 0.85f * lit) << "the resting cube keeps its cached shadow";
     EXPECT_GT(brightness(moved, firstShadow), 0.95f * lit) << "no shadow left where the cube was";
@@ -346,7 +317,7 @@ TEST_F(RenderFixture, ShadowsFollowACasterThatMovesAfterRestingWhileOthersStayCa
 
     // Still moving, it jumps across the floor: the texels it covered a frame ago come back lit.
     mover->transform()->SetPosition({-1.0f, 0.5f, 2.2f});
-    Image jumped = Capture("cache-jumped.png");
+    eng::testing::ScreenshotImage jumped = Capture("cache-jumped.png");
     EXPECT_EQ(renderer_->lastFrameStats().shadowCastersDrawn, 1);
     EXPECT_GT(brightness(jumped, secondShadow), 0.95f * lit) << "no trail of the last frame's shadow";
     EXPECT_LT(brightness(jumped, {-2.0f, 0, 2.3f}), 0.85f * lit);
@@ -355,7 +326,7 @@ TEST_F(RenderFixture, ShadowsFollowACasterThatMovesAfterRestingWhileOthersStayCa
     runtime_.Frame();
 
     runtime_.Frames(40);  // at rest again in its new place: cached with it
-    Image again = Capture("cache-rested-again.png");
+    eng::testing::ScreenshotImage again = Capture("cache-rested-again.png");
     EXPECT_EQ(renderer_->lastFrameStats().shadowCastersDrawn, 0);
     EXPECT_LT(brightness(again, restingShadow), 0.85f * lit);
     EXPECT_GT(brightness(again, firstShadow), 0.95f * lit);
@@ -363,7 +334,7 @@ TEST_F(RenderFixture, ShadowsFollowACasterThatMovesAfterRestingWhileOthersStayCa
 
     mover->SetEnabled(false);  // a hidden caster leaves the cached map too
     runtime_.Frames(3);
-    Image hidden = Capture("cache-hidden.png");
+    eng::testing::ScreenshotImage hidden = Capture("cache-hidden.png");
     EXPECT_GT(brightness(hidden, secondShadow), 0.95f * lit);
     EXPECT_LT(brightness(hidden, restingShadow), 0.85f * lit);
 }
@@ -391,28 +362,28 @@ TEST_F(RenderFixture, ASceneDrawnAtHalfResolutionIsStretchedOverTheWindowUnderCr
         glDisable(GL_SCISSOR_TEST);
     });
     runtime_.Frames(2);
-    Image img = Capture("half-resolution.png");
+    eng::testing::ScreenshotImage img = Capture("half-resolution.png");
     ASSERT_EQ(img.width, 360);
     ASSERT_EQ(img.height, 640);
     EXPECT_TRUE(log.ContainsPart("3D scene at 50% of the 360 x 640 window"));
     for (auto [x, y] : {std::pair{1.0f, 1.0f}, {358.0f, 638.0f}}) {
-        Color c = img.AtScreen(x, y);
+        Color c = img.At(x, y);
         EXPECT_NEAR(c.b, background.b, 2.0f / 255) << "corner " << x << "," << y;
     }
-    Color centre = img.AtScreen(180, 320);
+    Color centre = img.At(180, 320);
     EXPECT_GT(centre.r, 2.5f * std::max(centre.g, centre.b)) << "the cube reads as red";
     // The overlay keeps the window's pixels: an odd-sized square at an odd place has sharp edges.
     for (auto [x, y] : {std::pair{171.0f, 11.0f}, {179.0f, 19.0f}}) {
-        Color c = img.AtScreen(x, y);
+        Color c = img.At(x, y);
         EXPECT_GT(c.r, 0.95f);
         EXPECT_LT(c.b, 0.05f) << x << "," << y;
     }
     for (auto [x, y] : {std::pair{170.0f, 11.0f}, {180.0f, 19.0f}, {175.0f, 10.0f}, {175.0f, 20.0f}})
-        EXPECT_GT(img.AtScreen(x, y).b, 0.3f) << "just outside the square at " << x << "," << y;
+        EXPECT_GT(img.At(x, y).b, 0.3f) << "just outside the square at " << x << "," << y;
     // The outline of the pale cube is drawn, at the scene's resolution, around it.
     const Vector3 side = Camera::main()->WorldToScreenPoint({-1.6f, 0.5f, -0.3f});
     float darkest = 1.0f;
-    for (int dy = -40; dy <= 0; ++dy) darkest = std::min(darkest, Luminance(img.AtScreen(side.x, side.y + static_cast<float>(dy))));
+    for (int dy = -40; dy <= 0; ++dy) darkest = std::min(darkest, Luminance(img.At(side.x, side.y + static_cast<float>(dy))));
     EXPECT_LT(darkest, 0.2f) << "an outline below the pale cube";
 }
 

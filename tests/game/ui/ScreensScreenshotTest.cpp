@@ -4,8 +4,6 @@
 // buttons greyed, the HUD clear of the menus; and the ad network's interstitial, rewarded video
 // and banner over them. The pictures land in TUMBLE_TEST_OUTPUT when it
 // is set. Skipped, with a message, where Xvfb is not installed.
-#include <stb_image.h>
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -27,6 +25,7 @@
 #include "engine/services/offline/view/LocalAdView.h"
 #include "engine/ui/gl/UiOverlay.h"
 #include "game/ui/ItemLayoutController.h"
+#include "tests/engine/render/ScreenshotImage.h"
 #include "tests/engine/render/XvfbServer.h"
 #include "tests/game/ui/LevelScreensWorld.h"
 
@@ -35,36 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using screenstest::LevelScreensWorld;
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    /// Pixel at a screen point (origin lower left, as the canvas measures).
-    eng::Color At(eng::Vector2 p) const {
-        int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
-        int y = std::clamp(height - 1 - static_cast<int>(p.y), 0, height - 1);
-        const uint8_t* q = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return eng::Color::FromBytes(q[0], q[1], q[2]);
-    }
-};
-
-Picture Load(const fs::path& file) {
-    Picture pic;
-    int n = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &pic.width, &pic.height, &n, 3);
-    if (data) {
-        pic.rgb.assign(data, data + static_cast<size_t>(pic.width) * pic.height * 3);
-        stbi_image_free(data);
-    }
-    return pic;
-}
-
-fs::path OutputDir() {
-    const char* env = std::getenv("TUMBLE_TEST_OUTPUT");
-    fs::path dir = env ? fs::path(env) : fs::temp_directory_path() / ("tumble-screens-test-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    return dir;
-}
 
 ::testing::AssertionResult Near(eng::Color got, const char* wantHex, float tolerance, const std::string& what) {
     eng::Color want = eng::Color::FromBytes(static_cast<uint8_t>(std::stoi(std::string(wantHex + 1, 2), nullptr, 16)),
@@ -114,8 +83,8 @@ public:
         window_.reset();
     }
     bool ok() const { return window_ != nullptr; }
-    Picture Capture(const std::string& name) {
-        fs::path file = OutputDir() / name;
+    eng::testing::ScreenshotImage Capture(const std::string& name) {
+        fs::path file = eng::testing::ScreenshotOutputDir("screens") / name;
         bool done = false, good = false;
         std::string why;
         renderer_->RequestScreenshot(file.string(), [&](bool success, const std::string& e) {
@@ -126,7 +95,7 @@ public:
         w_.runtime.Frame();
         EXPECT_TRUE(done && good) << "screenshot " << file << ": " << why;
         std::cout << "[ image    ] " << file.string() << "\n";
-        return Load(file);
+        return eng::testing::LoadScreenshot(file);
     }
 
 private:
@@ -199,7 +168,7 @@ protected:
     /// Boots the world with `save` applied, opens the level over the room, runs `drive` and lets
     /// the screen's animations settle; then captures it as "screens_<what>_<orientation>.png".
     template <class Save, class Drive>
-    Picture Shoot(const std::string& what, Save save, Drive drive, double settle) {
+    eng::testing::ScreenshotImage Shoot(const std::string& what, Save save, Drive drive, double settle) {
         const Orientation o = GetParam();
         // Rendering is the slow part: fewer, longer frames; the animations run on real time.
         w.runtime.SetClock(std::make_unique<eng::SyntheticClock>(1.0 / 30.0));
@@ -215,7 +184,7 @@ protected:
         if (!rig->ok()) return {};
         drive(w);
         w.RunReal(settle);
-        Picture pic = rig->Capture("screens_" + what + "_" + o.name + ".png");
+        eng::testing::ScreenshotImage pic = rig->Capture("screens_" + what + "_" + o.name + ".png");
         EXPECT_EQ(pic.width, o.width);
         EXPECT_EQ(pic.height, o.height);
         return pic;
@@ -259,7 +228,7 @@ void OfferDue(PlayerData& save) {
 void NoDrive(LevelScreensWorld&) {}
 
 TEST_P(ScreensScreenshot, MainMenu) {
-    Picture pic = Shoot("main_menu", Advanced, NoDrive, 1.0);
+    eng::testing::ScreenshotImage pic = Shoot("main_menu", Advanced, NoDrive, 1.0);
     if (pic.rgb.empty()) return;
     EXPECT_TRUE(Near(pic.At(Inside("Menu/Main Menu/Level Panel", {0.5f, 0.97f})), "#ffffff", 0.04f, "level panel"));
     EXPECT_TRUE(Near(pic.At(Inside("Menu/Main Menu/Play/Play Button", {0.05f, 0.7f})), "#3fcf5e", 0.08f, "play button"));
@@ -278,7 +247,7 @@ TEST_P(ScreensScreenshot, MainMenu) {
 }
 
 TEST_P(ScreensScreenshot, SettingsOverTheMainMenu) {
-    Picture pic = Shoot("settings_menu", Advanced, [](LevelScreensWorld& x) { x.ui->OnSettings(); }, 0.8);
+    eng::testing::ScreenshotImage pic = Shoot("settings_menu", Advanced, [](LevelScreensWorld& x) { x.ui->OnSettings(); }, 0.8);
     if (pic.rgb.empty()) return;
     EXPECT_TRUE(Near(pic.At(Inside("Menu/Settings", {0.5f, 0.3f})), "#ffffff", 0.04f, "settings panel"));
     EXPECT_TRUE(Near(pic.At(Inside("Menu/Settings/Ribbon", {0.03f, 0.55f})), "#3a8dff", 0.08f, "ribbon"));
@@ -289,7 +258,7 @@ TEST_P(ScreensScreenshot, SettingsOverTheMainMenu) {
 }
 
 TEST_P(ScreensScreenshot, PlayingHud) {
-    Picture pic = Shoot("hud", Fresh, NoDrive, 1.0);
+    eng::testing::ScreenshotImage pic = Shoot("hud", Fresh, NoDrive, 1.0);
     if (pic.rgb.empty()) return;
     EXPECT_EQ(w.TextAt("HUD/Boxes/Total"), "5");
     EXPECT_EQ(w.TextAt("Top Bar/Coins/Amount"), "380");
@@ -301,7 +270,7 @@ TEST_P(ScreensScreenshot, PlayingHud) {
 }
 
 TEST_P(ScreensScreenshot, SettingsDuringPlay) {
-    Picture pic = Shoot("settings_game", Fresh,
+    eng::testing::ScreenshotImage pic = Shoot("settings_game", Fresh,
                         [](LevelScreensWorld& x) {
                             x.sounds->SetMusicOn(false);
                             x.ui->OnSettings();
@@ -316,7 +285,7 @@ TEST_P(ScreensScreenshot, SettingsDuringPlay) {
 }
 
 TEST_P(ScreensScreenshot, WinScreen) {
-    Picture pic = Shoot("win", Fresh, [](LevelScreensWorld& x) { x.Win(); }, 3.4);
+    eng::testing::ScreenshotImage pic = Shoot("win", Fresh, [](LevelScreensWorld& x) { x.Win(); }, 3.4);
     if (pic.rgb.empty()) return;
     EXPECT_TRUE(Near(pic.At(Inside("Menu/Win/Panel", {0.5f, 0.6f})), "#ffffff", 0.04f, "panel"));
     EXPECT_TRUE(Near(pic.At(Inside("Menu/Win/Panel/Ribbon", {0.03f, 0.55f})), "#ffb020", 0.08f, "ribbon"));
@@ -328,7 +297,7 @@ TEST_P(ScreensScreenshot, WinScreen) {
 }
 
 TEST_P(ScreensScreenshot, LoseScreen) {
-    Picture pic = Shoot("lose", Fresh, [](LevelScreensWorld& x) { x.TimeUp(); }, 1.0);
+    eng::testing::ScreenshotImage pic = Shoot("lose", Fresh, [](LevelScreensWorld& x) { x.TimeUp(); }, 1.0);
     if (pic.rgb.empty()) return;
     EXPECT_EQ(w.TextAt("Menu/Lose/Panel/Defeat Message"), "TIME'S UP!");
     EXPECT_TRUE(Near(pic.At(Inside("Menu/Lose/Panel/Ribbon", {0.03f, 0.55f})), "#ff4d5e", 0.08f, "ribbon"));
@@ -338,7 +307,7 @@ TEST_P(ScreensScreenshot, LoseScreen) {
 }
 
 TEST_P(ScreensScreenshot, UnlockOffer) {
-    Picture pic = Shoot("offer", OfferDue,
+    eng::testing::ScreenshotImage pic = Shoot("offer", OfferDue,
                         [](LevelScreensWorld& x) {
                             x.Win();
                             x.ui->OnTapToContinue();
@@ -371,7 +340,7 @@ eng::Vector2 InsideAd(const std::string& name, eng::Vector2 f) {
 }
 
 TEST_P(ScreensScreenshot, InterstitialOverTheWinScreen) {
-    Picture pic = Shoot("ad_interstitial", Fresh,
+    eng::testing::ScreenshotImage pic = Shoot("ad_interstitial", Fresh,
                         [](LevelScreensWorld& x) {
                             AdsOnScreen(x);
                             x.Win();
@@ -394,7 +363,7 @@ TEST_P(ScreensScreenshot, InterstitialOverTheWinScreen) {
 }
 
 TEST_P(ScreensScreenshot, RewardedVideoFromTheClaimButton) {
-    Picture pic = Shoot("ad_rewarded", Fresh,
+    eng::testing::ScreenshotImage pic = Shoot("ad_rewarded", Fresh,
                         [](LevelScreensWorld& x) {
                             AdsOnScreen(x);
                             x.Win();
@@ -415,7 +384,7 @@ TEST_P(ScreensScreenshot, RewardedVideoFromTheClaimButton) {
 }
 
 TEST_P(ScreensScreenshot, BannerUnderThePlayingHud) {
-    Picture pic = Shoot("ad_banner", Fresh, AdsOnScreen, 1.0);
+    eng::testing::ScreenshotImage pic = Shoot("ad_banner", Fresh, AdsOnScreen, 1.0);
     if (pic.rgb.empty()) return;
     eng::GameObject* banner = eng::LocalAdView::Instance()->banner();
     ASSERT_TRUE(banner->activeInHierarchy());

@@ -1,8 +1,6 @@
 // Renders the sample screen in a real window on a private Xvfb display (Mesa), through the
 // renderer's overlay hook, and checks what the picture must show. Skipped, with a message,
 // where Xvfb is not installed.
-#include <stb_image.h>
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,42 +27,13 @@
 #include "game/ui/ProgressBar.h"
 #include "game/ui/UiGameTypes.h"
 #include "game/ui/UiSample.h"
+#include "tests/engine/render/ScreenshotImage.h"
 #include "tests/engine/render/XvfbServer.h"
 
 namespace game {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    /// Pixel at screen point (origin lower left, as the canvas measures).
-    eng::Color At(eng::Vector2 p) const {
-        int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
-        int y = std::clamp(height - 1 - static_cast<int>(p.y), 0, height - 1);
-        const uint8_t* q = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return eng::Color::FromBytes(q[0], q[1], q[2]);
-    }
-};
-
-Picture Load(const fs::path& file) {
-    Picture pic;
-    int n = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &pic.width, &pic.height, &n, 3);
-    if (data) {
-        pic.rgb.assign(data, data + static_cast<size_t>(pic.width) * pic.height * 3);
-        stbi_image_free(data);
-    }
-    return pic;
-}
-
-fs::path OutputDir() {
-    const char* env = std::getenv("TUMBLE_TEST_OUTPUT");
-    fs::path dir = env ? fs::path(env) : fs::temp_directory_path() / ("tumble-ui-test-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    return dir;
-}
 
 std::vector<LevelData> Levels() {
     std::vector<LevelData> v;
@@ -119,8 +88,8 @@ protected:
         runtime_.AddSystem(window_.get());
         runtime_.AddSystem(renderer_.get());
     }
-    Picture Capture(const std::string& name) {
-        fs::path file = OutputDir() / name;
+    eng::testing::ScreenshotImage Capture(const std::string& name) {
+        fs::path file = eng::testing::ScreenshotOutputDir("ui") / name;
         bool done = false, ok = false;
         std::string why;
         renderer_->RequestScreenshot(file.string(), [&](bool success, const std::string& e) {
@@ -131,7 +100,7 @@ protected:
         runtime_.Frame();
         EXPECT_TRUE(done && ok) << "screenshot " << file << ": " << why;
         std::cout << "[ image    ] " << file.string() << "\n";
-        return Load(file);
+        return eng::testing::LoadScreenshot(file);
     }
     static eng::Vector2 Inside(eng::GameObject* g, eng::Vector2 fraction) {
         eng::UiRect r = eng::Canvas::ScreenRect(g->GetComponent<eng::RectTransform>());
@@ -149,7 +118,7 @@ TEST_F(UiScreenshot, SampleScreenShowsButtonsListProgressAndTheCoinInText) {
     Open(720, 1280);
     UiSample ui = BuildUiSample(Levels(), 65);
     runtime_.Frames(200);  // the bar fills over 3 s
-    Picture pic = Capture("ui_sample_portrait.png");
+    eng::testing::ScreenshotImage pic = Capture("ui_sample_portrait.png");
     ASSERT_EQ(pic.width, 720);
     ASSERT_EQ(pic.height, 1280);
     EXPECT_GT(overlay_->lastTriangleCount(), 500u);
@@ -205,7 +174,7 @@ TEST_F(UiScreenshot, LandscapeKeepsTheWholeDesignOnScreen) {
     Open(1280, 720);
     UiSample ui = BuildUiSample(Levels(), 30);
     runtime_.Frames(200);
-    Picture pic = Capture("ui_sample_landscape.png");
+    eng::testing::ScreenshotImage pic = Capture("ui_sample_landscape.png");
     ASSERT_EQ(pic.width, 1280);
     // Expand scaling: the 1080x1920 design is 720 px tall and centred.
     eng::UiRect card = eng::Canvas::ScreenRect(ui.card->GetComponent<eng::RectTransform>());
@@ -237,7 +206,7 @@ TEST_F(UiScreenshot, TheJoystickIsDrawnOverTheGameWhereTheTouchBegan) {
     runtime_.Frame();
     eng::Input::State().TouchMove(0, {260, 330});
     runtime_.Frame();
-    Picture pic = Capture("ui_joystick_over_game.png");
+    eng::testing::ScreenshotImage pic = Capture("ui_joystick_over_game.png");
     EXPECT_GT(stick->Horizontal(), 0.5f);
     // The game shows through everywhere the HUD draws nothing.
     EXPECT_TRUE(Near(pic.At({700, 1260}), eng::Color::FromBytes(30, 120, 60), 0.05f, "clear colour at the top"));
@@ -252,7 +221,7 @@ TEST_F(UiScreenshot, TheJoystickIsDrawnOverTheGameWhereTheTouchBegan) {
     EXPECT_GT(pic.At(knob).g, 0.8f) << "knob";
     eng::Input::State().TouchEnd(0, {260, 330});
     runtime_.Frame();
-    Picture after = Capture("ui_joystick_released.png");
+    eng::testing::ScreenshotImage after = Capture("ui_joystick_released.png");
     EXPECT_TRUE(Near(after.At(ringEdge), eng::Color::FromBytes(30, 120, 60), 0.05f, "no ring after release"));
 }
 
