@@ -22,6 +22,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/level/LevelScreens.h"
 #include "game/util/ObjectPooling.h"
+#include "tests/engine/data/HeldPrefab.h"
 
 namespace leveltest {
 
@@ -64,20 +65,7 @@ public:
     std::vector<std::string> loses;
 };
 
-/// A template built in code: the root sits under an inactive holder, so nothing of it wakes,
-/// and copies keep the root's own active flag, as with templates read from files.
-class HeldPrefab : public eng::Prefab {
-public:
-    explicit HeldPrefab(eng::GameObject* r) : root_(r) {
-        eng::GameObject* holder = eng::GameObject::Create(r->name() + " (template)");
-        holder->SetActive(false);
-        r->transform()->SetParent(holder->transform(), false);
-    }
-    eng::GameObject* root() const override { return root_; }
-
-private:
-    eng::GameObject* root_;
-};
+using HeldPrefab = eng::testing::HeldPrefab;
 
 inline eng::Text* MakeText(const std::string& name) { return eng::GameObject::Create(name)->AddComponent<eng::Text>(); }
 

@@ -37,23 +37,12 @@
 #include "game/shop/ShopManager.h"
 #include "game/ui/UIManager.h"
 #include "game/util/ObjectPooling.h"
+#include "tests/engine/data/HeldPrefab.h"
 #include "tests/game/progress/ProgressTestSupport.h"
 
 namespace screenstest {
 
-/// A template built in code; the root waits under an inactive holder, as templates from files do.
-class HeldPrefab : public eng::Prefab {
-public:
-    explicit HeldPrefab(eng::GameObject* r) : root_(r) {
-        eng::GameObject* holder = eng::GameObject::Create(r->name() + " (template)");
-        holder->SetActive(false);
-        r->transform()->SetParent(holder->transform(), false);
-    }
-    eng::GameObject* root() const override { return root_; }
-
-private:
-    eng::GameObject* root_;
-};
+using HeldPrefab = eng::testing::HeldPrefab;
 
 /// Offline ad network timings for tests: quick loads, closable at once, never closing itself.
 inline eng::LocalAdNetworkSettings QuickAds() {
