@@ -9,6 +9,7 @@ namespace eng::detail {
 namespace {
 
 constexpr btScalar kTinyLimit = btScalar(1e-4);  // rad; a limited axis below this is locked
+constexpr int kOurConstraintType = 0x4a4e5431;    // marks our constraints among Bullet's
 
 btQuaternion Canonical(btQuaternion q) {
     q.normalize();
@@ -27,7 +28,13 @@ btVector3 RotationVector(const btQuaternion& in) {
 }
 
 JointConstraint::JointConstraint(btRigidBody& a, btRigidBody* b, const btTransform& frameA, const btTransform& frameB)
-    : btTypedConstraint(D6_CONSTRAINT_TYPE, a, b ? *b : getFixedBody()), frameA_(frameA), frameB_(frameB) {}
+    : btTypedConstraint(D6_CONSTRAINT_TYPE, a, b ? *b : getFixedBody()), frameA_(frameA), frameB_(frameB) {
+    setUserConstraintType(kOurConstraintType);
+}
+
+JointConstraint* JointConstraint::Of(btTypedConstraint* c) {
+    return c && c->getUserConstraintType() == kOurConstraintType ? static_cast<JointConstraint*>(c) : nullptr;
+}
 
 btTransform JointConstraint::WorldFrameA() const { return m_rbA.getCenterOfMassTransform() * frameA_; }
 btTransform JointConstraint::WorldFrameB() const { return m_rbB.getCenterOfMassTransform() * frameB_; }
@@ -37,6 +44,7 @@ btQuaternion JointConstraint::JointRotation() const {
 }
 
 void JointConstraint::Prepare(btScalar h) {
+    last_.swap(rows_);
     rows_.clear();
     implicitDrives_ = explicitDrives_ = 0;
     if (h <= 0) return;
@@ -44,6 +52,19 @@ void JointConstraint::Prepare(btScalar h) {
     const btTransform wb = WorldFrameB();
     AddLinearRows(wa, wb, h);
     AddAngularRows(wa, h);
+    WarmFromLastStep();
+}
+
+void JointConstraint::WarmFromLastStep() {
+    for (Row& row : rows_) {
+        for (const Row& old : last_) {
+            if (old.key != row.key) continue;
+            row.warm = old.impulse * old.dir.dot(row.dir);
+            break;
+        }
+        // A step whose solve is skipped (an island asleep) keeps the impulse for the next.
+        row.impulse = row.warm;
+    }
 }
 
 void JointConstraint::AddLinearRows(const btTransform& wa, const btTransform& wb, btScalar h) {
@@ -61,6 +82,8 @@ void JointConstraint::AddLinearRows(const btTransform& wa, const btTransform& wb
         row.angA = -rA.cross(n);
         row.linB = n;
         row.angB = rB.cross(n);
+        row.dir = n;
+        row.key = static_cast<unsigned char>(kLinear + i);
         if (dof == Dof::Locked || params.linearLimit <= 0) {
             row.velocity = params.erp * -d / h;
         } else if (d > params.linearLimit) {
@@ -76,11 +99,14 @@ void JointConstraint::AddLinearRows(const btTransform& wa, const btTransform& wb
     }
 }
 
-void JointConstraint::AddAngularRow(const btVector3& axis, btScalar error, btScalar h, btScalar lo, btScalar hi) {
+void JointConstraint::AddAngularRow(unsigned char key, const btVector3& axis, btScalar error, btScalar h, btScalar lo,
+                                    btScalar hi) {
     Row row;
     row.linA = row.linB = btVector3(0, 0, 0);
     row.angA = -axis;
     row.angB = axis;
+    row.dir = axis;
+    row.key = key;
     row.velocity = params.erp * error / h;
     row.lo = lo;
     row.hi = hi;
@@ -94,7 +120,8 @@ void JointConstraint::AddAngularRow(const btVector3& axis, btScalar error, btSca
 // settles at exactly T / k. Sequential impulses diverge as CFM approaches 1, which very soft
 // drives on heavy parts reach; those are applied as an explicit impulse instead, with the
 // implicit damping term kept, h·(k·θ − (c + k·h)·ω), which is stable in that regime.
-void JointConstraint::AddDriveRow(const btVector3& n, btScalar theta, const DriveParams& d, btScalar h) {
+void JointConstraint::AddDriveRow(unsigned char key, const btVector3& n, btScalar theta, const DriveParams& d,
+                                  btScalar h) {
     const btScalar invA = n.dot(m_rbA.getInvInertiaTensorWorld() * n) + n.dot(m_rbB.getInvInertiaTensorWorld() * n);
     const btScalar soft = h * h * d.spring + h * d.damper;
     if (invA <= 0 || soft <= 0) return;
@@ -115,6 +142,8 @@ void JointConstraint::AddDriveRow(const btVector3& n, btScalar theta, const Driv
     row.linA = row.linB = btVector3(0, 0, 0);
     row.angA = -n;
     row.angB = n;
+    row.dir = n;
+    row.key = key;
     const btScalar erp = h * d.spring / (h * d.spring + d.damper);
     row.velocity = erp * theta / h;
     row.cfm = cfm;
@@ -129,6 +158,10 @@ void JointConstraint::AddAngularRows(const btTransform& wa, btScalar h) {
     const btQuaternion q = Canonical(wa.getRotation().inverse() * m_rbB.getCenterOfMassTransform().getRotation() *
                                      frameB_.getRotation());
     const auto& ang = params.angular;
+    auto key = [](int base, int i) { return static_cast<unsigned char>(base + i); };
+    auto Lock = [&](int i) { return key(kAngularLock, i); };
+    auto SwingLimit = [&](int i) { return key(kSwingLimit, i - 1); };
+    auto Drive = [&](int i) { return key(kDrive, i); };
     auto locked = [&](int i, btScalar limit) {
         return ang[static_cast<size_t>(i)] == Dof::Locked ||
                (ang[static_cast<size_t>(i)] == Dof::Limited && limit < kTinyLimit);
@@ -139,7 +172,7 @@ void JointConstraint::AddAngularRows(const btTransform& wa, btScalar h) {
     if (lockX && lockY && lockZ) {
         // Welded: the rotation vector of q⁻¹ is the exact left-hand correction.
         const btVector3 e = RotationVector(q.inverse());
-        for (int i = 0; i < 3; ++i) AddAngularRow(axes[i], e[i], h, -SIMD_INFINITY, SIMD_INFINITY);
+        for (int i = 0; i < 3; ++i) AddAngularRow(Lock(i), axes[i], e[i], h, -SIMD_INFINITY, SIMD_INFINITY);
         return;
     }
 
@@ -156,14 +189,14 @@ void JointConstraint::AddAngularRows(const btTransform& wa, btScalar h) {
     const btScalar sy = swing.y(), sz = swing.z();
 
     if (lockX) {
-        AddAngularRow(axes[0], -twistAngle, h, -SIMD_INFINITY, SIMD_INFINITY);
+        AddAngularRow(Lock(0), axes[0], -twistAngle, h, -SIMD_INFINITY, SIMD_INFINITY);
     } else if (ang[0] == Dof::Limited) {
-        if (twistAngle < params.lowTwist) AddAngularRow(axes[0], params.lowTwist - twistAngle, h, 0, SIMD_INFINITY);
+        if (twistAngle < params.lowTwist) AddAngularRow(kTwistLimit, axes[0], params.lowTwist - twistAngle, h, 0, SIMD_INFINITY);
         else if (twistAngle > params.highTwist)
-            AddAngularRow(axes[0], params.highTwist - twistAngle, h, -SIMD_INFINITY, 0);
+            AddAngularRow(kTwistLimit, axes[0], params.highTwist - twistAngle, h, -SIMD_INFINITY, 0);
     }
-    if (lockY) AddAngularRow(axes[1], -sy, h, -SIMD_INFINITY, SIMD_INFINITY);
-    if (lockZ) AddAngularRow(axes[2], -sz, h, -SIMD_INFINITY, SIMD_INFINITY);
+    if (lockY) AddAngularRow(Lock(1), axes[1], -sy, h, -SIMD_INFINITY, SIMD_INFINITY);
+    if (lockZ) AddAngularRow(Lock(2), axes[2], -sz, h, -SIMD_INFINITY, SIMD_INFINITY);
     const bool limY = !lockY && ang[1] == Dof::Limited;
     const bool limZ = !lockZ && ang[2] == Dof::Limited;
     if (limY && limZ) {
@@ -174,12 +207,12 @@ void JointConstraint::AddAngularRows(const btTransform& wa, btScalar h) {
             const btScalar dy = sy / theta, dz = sz / theta;
             const btScalar ly = dy / params.swingY, lz = dz / params.swingZ;
             const btScalar limit = 1 / std::sqrt(ly * ly + lz * lz);
-            AddAngularRow(axes[1] * dy + axes[2] * dz, limit - theta, h, -SIMD_INFINITY, 0);
+            AddAngularRow(kConeLimit, axes[1] * dy + axes[2] * dz, limit - theta, h, -SIMD_INFINITY, 0);
         }
     } else {
         auto oneSided = [&](int i, btScalar angle, btScalar limit) {
-            if (angle > limit) AddAngularRow(axes[i], limit - angle, h, -SIMD_INFINITY, 0);
-            else if (angle < -limit) AddAngularRow(axes[i], -limit - angle, h, 0, SIMD_INFINITY);
+            if (angle > limit) AddAngularRow(SwingLimit(i), axes[i], limit - angle, h, -SIMD_INFINITY, 0);
+            else if (angle < -limit) AddAngularRow(SwingLimit(i), axes[i], -limit - angle, h, 0, SIMD_INFINITY);
         };
         if (limY) oneSided(1, sy, params.swingY);
         if (limZ) oneSided(2, sz, params.swingZ);
@@ -191,12 +224,12 @@ void JointConstraint::AddAngularRows(const btTransform& wa, btScalar h) {
     if (params.slerp) {
         if (params.driveSlerp.Active())
             for (int i = 0; i < 3; ++i)
-                if (free[i]) AddDriveRow(axes[i], err[i], params.driveSlerp, h);
+                if (free[i]) AddDriveRow(Drive(i), axes[i], err[i], params.driveSlerp, h);
     } else {
-        if (free[0] && params.driveX.Active()) AddDriveRow(axes[0], err[0], params.driveX, h);
+        if (free[0] && params.driveX.Active()) AddDriveRow(Drive(0), axes[0], err[0], params.driveX, h);
         if (params.driveYZ.Active())
             for (int i = 1; i < 3; ++i)
-                if (free[i]) AddDriveRow(axes[i], err[i], params.driveYZ, h);
+                if (free[i]) AddDriveRow(Drive(i), axes[i], err[i], params.driveYZ, h);
     }
 }
 

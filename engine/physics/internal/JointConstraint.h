@@ -56,6 +56,16 @@ public:
     btQuaternion JointRotation() const;
     btTransform WorldFrameA() const;
     btTransform WorldFrameB() const;
+    /// Our constraint behind a Bullet one, or nullptr when it is another kind.
+    static JointConstraint* Of(btTypedConstraint* c);
+
+    /// Rows planned by the last Prepare, and the impulse each starts the solve from: what the
+    /// same row (same role, same axis) ended the last solve with, turned onto its new axis.
+    int RowCount() const { return static_cast<int>(rows_.size()); }
+    btScalar WarmImpulse(int row) const { return rows_[static_cast<size_t>(row)].warm; }
+    /// The solver hands back each row's impulse at the end of a solve.
+    void SetSolvedImpulse(int row, btScalar impulse) { rows_[static_cast<size_t>(row)].impulse = impulse; }
+
     /// Rows planned by the last Prepare (tests look at the explicit/implicit split).
     int implicitDriveRows() const { return implicitDrives_; }
     int explicitDriveRows() const { return explicitDrives_; }
@@ -66,19 +76,35 @@ public:
     btScalar getParam(int, int) const override { return 0; }
 
 private:
+    /// Role of a row, kept across steps so a row can start from its own last impulse.
+    enum Key : unsigned char {
+        kLinear = 0,       // + axis 0..2
+        kAngularLock = 3,  // + axis 0..2
+        kTwistLimit = 6,
+        kSwingLimit = 7,   // + axis 0..1 (y, z)
+        kConeLimit = 9,
+        kDrive = 10,       // + axis 0..2
+    };
     struct Row {
         btVector3 linA, angA, linB, angB;
+        btVector3 dir;          ///< unit world direction the row pushes along or turns about
+        btScalar warm = 0;      ///< impulse the solve starts from
+        btScalar impulse = 0;   ///< impulse at the end of the last solve
+        unsigned char key = 0;
         btScalar velocity = 0;  ///< target of J·v, m/s or rad/s
         btScalar cfm = 0;
         btScalar lo = -SIMD_INFINITY, hi = SIMD_INFINITY;
     };
     void AddLinearRows(const btTransform& wa, const btTransform& wb, btScalar h);
     void AddAngularRows(const btTransform& wa, btScalar h);
-    void AddAngularRow(const btVector3& axis, btScalar error, btScalar h, btScalar lo, btScalar hi);
-    void AddDriveRow(const btVector3& axis, btScalar error, const DriveParams& d, btScalar h);
+    void AddAngularRow(unsigned char key, const btVector3& axis, btScalar error, btScalar h, btScalar lo,
+                       btScalar hi);
+    void AddDriveRow(unsigned char key, const btVector3& axis, btScalar error, const DriveParams& d, btScalar h);
+    void WarmFromLastStep();
 
     btTransform frameA_, frameB_;
     std::vector<Row> rows_;
+    std::vector<Row> last_;  ///< the rows of the step before, with their impulses
     int implicitDrives_ = 0;
     int explicitDrives_ = 0;
 };

@@ -90,7 +90,8 @@ WorldImpl::WorldImpl(PhysicsWorld& owner, const PhysicsSettings& s) : settings(s
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver_ = std::make_unique<JointSolver>();
+    solver_->warmStart = btScalar(settings.jointWarmStart);
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(ToBt(settings.gravity));
     world_->getSolverInfo().m_numIterations = settings.solverIterations;
