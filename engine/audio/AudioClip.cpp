@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -70,7 +71,17 @@ AssetPtr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file, std::
         SetError(error, fmt::format("{}: cannot open audio file", file.string()));
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One block read: pulling the bytes through a stream iterator costs more than decoding them.
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(file, sizeError);
+    std::vector<uint8_t> bytes;
+    if (!sizeError) {
+        bytes.resize(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+    } else {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     if (in.bad()) {
         SetError(error, fmt::format("{}: read error", file.string()));
         return nullptr;
@@ -134,6 +145,11 @@ AssetPtr<AudioClip> AudioClip::DecodeWav(const std::vector<uint8_t>& bytes, cons
             size_t count = length / width;
             std::vector<int16_t> samples(count);
             const uint8_t* d = bytes.data() + body;
+            if (bits == 16 && std::endian::native == std::endian::little) {
+                // The file's little-endian 16-bit samples are already the in-memory form.
+                std::memcpy(samples.data(), d, count * sizeof(int16_t));
+                return FromSamples(std::move(samples), channels, static_cast<int>(rate));
+            }
             for (size_t i = 0; i < count; ++i, d += width) {
                 switch (bits) {
                     case 8: samples[i] = static_cast<int16_t>((static_cast<int>(d[0]) - 128) << 8); break;

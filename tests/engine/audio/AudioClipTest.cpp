@@ -157,11 +157,11 @@ TEST(AudioClipTest, LoadsFilesByContentAndNamesThemAfterTheFile) {
     auto dir = std::filesystem::temp_directory_path() / ("tumble_audio_clip_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     auto wav = dir / "Blip.wav";
-    {
-        auto bytes = MakeWav(Layout(1, 1, 16, std::vector<uint8_t>(16000, 0)));
-        std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
-    }
+    std::vector<uint8_t> data(16000);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    const std::vector<uint8_t> wavBytes = MakeWav(Layout(1, 1, 16, data));
+    std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(wavBytes.data()),
+                                               static_cast<std::streamsize>(wavBytes.size()));
     auto junk = dir / "Junk.wav";
     std::ofstream(junk) << "this is not audio";
 
@@ -170,6 +170,7 @@ TEST(AudioClipTest, LoadsFilesByContentAndNamesThemAfterTheFile) {
     ASSERT_TRUE(clip) << error;
     EXPECT_EQ(clip->name(), "Blip");
     EXPECT_FLOAT_EQ(clip->length(), 1.0f);
+    EXPECT_EQ(clip->samples(), AudioClip::DecodeWav(wavBytes, "Blip.wav")->samples()) << "every byte of the file was read";
 
     auto ogg = AudioClip::LoadFile(std::filesystem::path(TUMBLE_AUDIO_FIXTURES) / "tone.ogg", &error);
     ASSERT_TRUE(ogg) << error;
