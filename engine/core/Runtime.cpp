@@ -96,31 +96,59 @@ void Runtime::MergeIncoming() {
         components_ = std::move(merged);
     }
     incoming_.clear();
+    ++componentsVersion_;
+}
+
+template <uint8_t Callback, class F>
+void Runtime::VisitStarted(size_t position, F& f) {
+    const Slot& s = components_[position];
+    // Most components have only some of the per-frame callbacks; the rest cost one bit test.
+    ClassCallbacks* known = s.callbacks;
+    if (known->idle & Callback) return;
+    const ObjectId id = s.id;
+    Object* o = Object::Resolve(id);
+    if (!o) return;
+    Component* c = s.component;
+    if (!c->started_ || !c->enabled_ || c->IsDestroyRequested() || !c->gameObject_->activeInHierarchy()) return;
+    const bool first = !(known->checked & Callback);
+    f(c);
+    // The first call tells whether the class has the callback (the base version marks it);
+    // the component may have gone during its own call.
+    if (first && Object::Resolve(id)) {
+        known->checked |= Callback;
+        if (c->idleCallbacks_ & Callback) {
+            known->idle |= Callback;
+            ++idleVersion_;
+        }
+    }
 }
 
 template <uint8_t Callback, class F>
 void Runtime::ForEachStarted(F&& f) {
+    static_assert(Callback == Component::kIdleFixedUpdate || Callback == Component::kIdleUpdate ||
+                  Callback == Component::kIdleLateUpdate);
     MergeIncoming();
-    // Components made during this pass wait in incoming_ for the next pass. A scene replaced
-    // from inside a callback shrinks the list under the loop, hence the second bound.
+    constexpr int kList = Callback == Component::kIdleFixedUpdate ? 0 : Callback == Component::kIdleUpdate ? 1 : 2;
+    CallbackList& list = callbackLists_[kList];
+    if (list.componentsVersion != componentsVersion_ || list.idleVersion != idleVersion_) {
+        list.positions.clear();
+        for (size_t i = 0; i < components_.size(); ++i)
+            if (!(components_[i].callbacks->idle & Callback)) list.positions.push_back(static_cast<uint32_t>(i));
+        list.componentsVersion = componentsVersion_;
+        list.idleVersion = idleVersion_;
+    }
+    // Components made during this pass wait in incoming_ for the next pass. The positions are
+    // the order a walk over every slot would take, minus slots it would skip anyway; a scene
+    // replaced from inside a callback moves the slots under the loop, and from there the pass
+    // goes on as that walk over every slot, from the next position, bounded twice as it is.
     const size_t n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-        const Slot& s = components_[i];
-        // Most components have only some of the per-frame callbacks; the rest cost one bit test.
-        ClassCallbacks* known = s.callbacks;
-        if (known->idle & Callback) continue;
-        const ObjectId id = s.id;
-        Object* o = Object::Resolve(id);
-        if (!o) continue;
-        Component* c = s.component;
-        if (!c->started_ || !c->enabled_ || c->IsDestroyRequested() || !c->gameObject_->activeInHierarchy()) continue;
-        const bool first = !(known->checked & Callback);
-        f(c);
-        // The first call tells whether the class has the callback (the base version marks it);
-        // the component may have gone during its own call.
-        if (first && Object::Resolve(id)) {
-            known->checked |= Callback;
-            if (c->idleCallbacks_ & Callback) known->idle |= Callback;
+    const uint64_t version = componentsVersion_;
+    for (size_t k = 0; k < list.positions.size(); ++k) {
+        size_t i = list.positions[k];
+        VisitStarted<Callback>(i, f);
+        if (componentsVersion_ != version) {
+            for (++i; i < n && i < components_.size(); ++i) VisitStarted<Callback>(i, f);
+            return;
         }
     }
 }
@@ -224,6 +252,8 @@ void Runtime::SendApplicationPause(bool paused) {
 
 void Runtime::QueueDestroy(Object* o) {
     if (o->destroyRequested_) return;
+    // Look-ups skip what is marked for destruction, so the mark changes what a tree holds.
+    GameObject::HierarchyChanged();
     if (auto* g = dynamic_cast<GameObject*>(o)) {
         std::vector<GameObject*> tree;
         g->CollectHierarchy(tree);
@@ -241,6 +271,7 @@ void Runtime::QueueDestroy(Object* o) {
 }
 
 void Runtime::DestroyNow(GameObject* g) {
+    GameObject::HierarchyChanged();
     std::vector<GameObject*> tree;
     g->CollectHierarchy(tree);
     for (GameObject* x : tree) {
@@ -279,6 +310,8 @@ void Runtime::DestroyNow(GameObject* g) {
         std::unique_ptr<GameObject> owned = s ? s->Release(x) : nullptr;
         owned.reset();
     }
+    // Again once they are gone: a cache taken during their OnDisable/OnDestroy still held them.
+    GameObject::HierarchyChanged();
 }
 
 void Runtime::DestroyComponentNow(Component* c) {
@@ -293,6 +326,7 @@ void Runtime::DestroyComponentNow(Component* c) {
     auto& v = g->components_;
     auto it = std::find_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == c; });
     if (it != v.end()) v.erase(it);
+    GameObject::HierarchyChanged();
     componentsDirty_ = true;
 }
 
@@ -312,6 +346,7 @@ void Runtime::ProcessDestroyQueue() {
     if (componentsDirty_) {
         componentsDirty_ = false;
         std::erase_if(components_, [](const Slot& s) { return !Object::Resolve(s.id); });
+        ++componentsVersion_;
         std::erase_if(incoming_, [](const Slot& s) { return !Object::Resolve(s.id); });
     }
 }

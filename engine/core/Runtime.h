@@ -135,9 +135,21 @@ private:
     std::vector<Slot> components_;  ///< sorted by (order, sequence)
     std::vector<Slot> incoming_;    ///< registered since the last merge
     std::vector<Slot> pendingStart_;
+    /// Per callback (FixedUpdate, Update, LateUpdate): positions in components_ of the slots
+    /// whose class is not known to lack it, so a pass does not step over the idle majority.
+    struct CallbackList {
+        std::vector<uint32_t> positions;
+        uint64_t componentsVersion = 0;  ///< componentsVersion_ the positions were taken at
+        uint64_t idleVersion = 0;        ///< idleVersion_ the positions were taken at
+    };
+    CallbackList callbackLists_[3];
+    uint64_t componentsVersion_ = 1;  ///< bumped whenever components_ changes (positions move)
+    uint64_t idleVersion_ = 0;        ///< bumped whenever a class is found to lack a callback
     void MergeIncoming();
     template <uint8_t Callback, class F>
     void ForEachStarted(F&& f);
+    template <uint8_t Callback, class F>
+    void VisitStarted(size_t position, F& f);
     std::vector<ObjectId> destroyQueue_;
     std::vector<ObjectId> pendingActivation_;
     std::vector<std::function<void()>> endOfFrame_;

@@ -284,3 +284,35 @@ TEST_F(LifecycleTest, AComponentGoneDuringItsFirstUpdateLeavesTheOthersRunning) 
     EXPECT_EQ(GameObject::Find("gone"), nullptr);
     EXPECT_EQ(after->n.update, 3);
 }
+
+namespace {
+// Replaces the active scene from inside its second Update (a scene switch done at once).
+class SceneSwitcher : public Component {
+public:
+    int updates = 0;
+    void Update() override {
+        if (++updates == 2) eng::Runtime::Current()->ReplaceActiveScene(std::make_unique<Scene>("Next", 1));
+    }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, ASceneReplacedDuringUpdateLeavesTheSurvivorsAfterItUpdating) {
+    Runtime rt;
+    GameObject* keep = GameObject::Create("switcher");
+    DontDestroyOnLoad(keep);
+    keep->AddComponent<SceneSwitcher>();
+    GameObject* drop = GameObject::Create("drop");
+    for (int i = 0; i < 3; ++i) drop->AddComponent<Inert>();
+    auto* dropped = drop->AddComponent<Updater>();
+    Handle<Updater> droppedHandle(dropped);
+    for (int i = 0; i < 3; ++i) drop->AddComponent<Inert>();
+    GameObject* later = GameObject::Create("later");
+    DontDestroyOnLoad(later);
+    auto* survivor = later->AddComponent<LateUpdater>();
+    rt.Frames(1);
+    EXPECT_EQ(dropped->n.update, 1);
+    rt.Frames(3);
+    EXPECT_FALSE(droppedHandle);
+    EXPECT_EQ(survivor->n.update, 4) << "the scene switch does not cost later components their Update";
+    EXPECT_EQ(survivor->n.late, 4);
+}
