@@ -28,7 +28,7 @@ struct Bell : Shape, Listener {
 };
 struct Drum : Round, Listener {};
 
-// Twenty more types, so that the table's slots are shared and overwritten.
+// A hundred more types, so that the table's slots are shared and overwritten.
 template <int N>
 struct Many : Shape {};
 template <int... N>
@@ -49,7 +49,7 @@ TEST(CachedCast, AnswersAsDynamicCastForBasesSecondBasesAndMisses) {
     all.push_back(std::make_unique<Ball>());
     all.push_back(std::make_unique<Bell>());
     all.push_back(std::make_unique<Drum>());
-    AddMany(all, std::make_integer_sequence<int, 20>{});
+    AddMany(all, std::make_integer_sequence<int, 100>{});
     all.push_back(std::make_unique<Bell>());
     all.push_back(std::make_unique<Ball>());
     ExpectSameAsDynamicCast<Shape>(all);
