@@ -26,6 +26,7 @@ GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)),
     t->started_ = true;
     transform_ = t.get();
     components_.push_back(std::move(t));
+    HierarchyChanged();
 }
 
 GameObject::~GameObject() {
@@ -43,6 +44,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
     components_.push_back(std::move(component));
+    HierarchyChanged();
     Runtime* rt = Runtime::Current();
     if (!rt) return c;
     rt->RegisterComponent(c);

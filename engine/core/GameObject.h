@@ -79,6 +79,14 @@ public:
     /// This object and all its descendants, depth first, parents before children.
     void CollectHierarchy(std::vector<GameObject*>& out) const;
 
+    /// Changes whenever any object gains or loses a component, a parent or a child, moves among
+    /// its siblings or is marked for destruction: what a cache of a hierarchy's shape (the
+    /// objects under a root and their components) compares. Activation and enabling do not
+    /// change it; such caches check those as they go.
+    static uint64_t HierarchyVersion() { return hierarchyVersion_; }
+    /// Internal: records a change of shape (see HierarchyVersion).
+    static void HierarchyChanged() { ++hierarchyVersion_; }
+
 private:
     friend class Scene;
     friend class Transform;
@@ -95,6 +103,7 @@ private:
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    static inline uint64_t hierarchyVersion_ = 1;
 };
 
 /// Moves a root object (with its children) to the scene that survives scene loads.

@@ -122,6 +122,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 ws = lossyScale();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = newParent;
+    GameObject::HierarchyChanged();
     if (parent_) {
         parent_->children_.push_back(this);
         // A child lives in its parent's scene.
@@ -173,6 +174,7 @@ void Transform::SetSiblingIndex(int index) {
     std::erase(v, this);
     index = std::clamp(index, 0, static_cast<int>(v.size()));
     v.insert(v.begin() + index, this);
+    GameObject::HierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() {

@@ -47,19 +47,6 @@ UiRect BoundsOf(const Affine2& m, const UiRect& r) {
     return UiRect::MinMax(x0, y0, x1, y1);
 }
 
-void FitPass(GameObject* g) {
-    for (Transform* c : g->transform()->children())
-        if (c->gameObject()->activeSelf()) FitPass(c->gameObject());
-    if (ContentSizeFitter* f = EnabledComponent<ContentSizeFitter>(g)) f->Fit();
-}
-
-void ArrangePass(GameObject* g) {
-    if (RectTransform* rt = g->GetComponent<RectTransform>()) rt->Sync();
-    if (LayoutGroup* lg = EnabledComponent<LayoutGroup>(g)) lg->Rebuild();
-    for (Transform* c : g->transform()->children())
-        if (c->gameObject()->activeSelf()) ArrangePass(c->gameObject());
-}
-
 struct WalkState {
     Matrix4x4 m;
     bool clipped = false;
@@ -161,8 +148,68 @@ void Canvas::UpdateLayout() {
             rt->sizeDelta = size;
         }
     }
-    FitPass(gameObject());
-    ArrangePass(gameObject());
+    if (layoutTreeVersion_ != GameObject::HierarchyVersion()) TakeLayoutTree();
+    FitNode(0);
+    // The canvas's own parent is outside the tree: its rectangle comes the long way.
+    const LayoutNode& root = layoutTree_[0];
+    if (root.rect) root.rect->Sync();
+    if (root.group && root.group->enabled()) root.group->Rebuild();
+    const UiRect rootRect = root.rect ? root.rect->rect() : UiRect{};
+    for (size_t c = 1; c < root.end; c = layoutTree_[c].end)
+        if (layoutTree_[c].object->activeSelf()) ArrangeNode(c, rootRect);
+}
+
+void Canvas::TakeLayoutTree() {
+    layoutTree_.clear();
+    // Depth first with an explicit stack; `end` is filled in once a subtree is complete.
+    struct Open {
+        Transform* transform;
+        size_t node;
+        size_t nextChild;
+    };
+    std::vector<Open> stack;
+    auto add = [&](Transform* t) {
+        GameObject* g = t->gameObject();
+        LayoutNode n;
+        n.object = g;
+        n.rect = g->GetComponent<RectTransform>();
+        n.group = g->GetComponent<LayoutGroup>();
+        n.fitter = g->GetComponent<ContentSizeFitter>();
+        layoutTree_.push_back(n);
+        stack.push_back({t, layoutTree_.size() - 1, 0});
+    };
+    add(transform());
+    while (!stack.empty()) {
+        Open& top = stack.back();
+        if (top.nextChild < top.transform->children().size()) {
+            Transform* child = top.transform->children()[top.nextChild++];
+            add(child);  // invalidates `top`
+            continue;
+        }
+        layoutTree_[top.node].end = static_cast<uint32_t>(layoutTree_.size());
+        stack.pop_back();
+    }
+    layoutTreeVersion_ = GameObject::HierarchyVersion();
+}
+
+// Content size fitters go children first: a parent fits around what its children have become.
+void Canvas::FitNode(size_t index) {
+    const LayoutNode& n = layoutTree_[index];
+    for (size_t c = index + 1; c < n.end; c = layoutTree_[c].end)
+        if (layoutTree_[c].object->activeSelf()) FitNode(c);
+    if (n.fitter && n.fitter->enabled()) n.fitter->Fit();
+}
+
+// Parents first: a layout group places its children, which then follow their new rectangles.
+// Nothing below an element changes its rectangle, so each one's is worked out once for its
+// children.
+void Canvas::ArrangeNode(size_t index, const UiRect& parentRect) {
+    const LayoutNode& n = layoutTree_[index];
+    if (n.rect) n.rect->SyncIn(parentRect);
+    if (n.group && n.group->enabled()) n.group->Rebuild();
+    const UiRect own = n.rect ? n.rect->RectIn(parentRect) : UiRect{};
+    for (size_t c = index + 1; c < n.end; c = layoutTree_[c].end)
+        if (layoutTree_[c].object->activeSelf()) ArrangeNode(c, own);
 }
 
 void Canvas::BuildDrawList(UiDrawList& list) {

@@ -19,6 +19,8 @@
 namespace eng {
 
 class RectTransform;
+class LayoutGroup;
+class ContentSizeFitter;
 
 enum class CanvasScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
 /// ScaleWithScreenSize: Expand keeps the whole reference area visible (it fits both
@@ -78,6 +80,23 @@ public:
 
 private:
     Matrix4x4 ScreenFromCanvas() const;
+
+    /// One object under the canvas, with the components the layout passes use. The passes run
+    /// every frame over a tree that rarely changes shape, so the tree is kept flat (depth first,
+    /// parents first) and taken again when GameObject::HierarchyVersion() moves; activation and
+    /// enabling are checked as the passes go, as a walk over the objects would.
+    struct LayoutNode {
+        GameObject* object = nullptr;
+        RectTransform* rect = nullptr;
+        LayoutGroup* group = nullptr;
+        ContentSizeFitter* fitter = nullptr;
+        uint32_t end = 0;  ///< one past the last node of this object's subtree
+    };
+    void TakeLayoutTree();
+    void FitNode(size_t index);
+    void ArrangeNode(size_t index, const UiRect& parentRect);
+    std::vector<LayoutNode> layoutTree_;
+    uint64_t layoutTreeVersion_ = 0;  ///< HierarchyVersion the tree was taken at (0: never)
 };
 
 }  // namespace eng

@@ -14,23 +14,30 @@ UiRect RectTransform::ParentRect() const {
     return pr ? pr->rect() : UiRect{};
 }
 
-UiRect RectTransform::rect() const {
-    UiRect parent = ParentRect();
+UiRect RectTransform::rect() const { return RectIn(ParentRect()); }
+
+UiRect RectTransform::RectIn(const UiRect& parent) const {
     Vector2 span{parent.width * (anchorMax.x - anchorMin.x), parent.height * (anchorMax.y - anchorMin.y)};
     Vector2 s = span + sizeDelta;
     return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 
-Vector2 RectTransform::AnchorReference() const {
-    UiRect parent = ParentRect();
+Vector2 RectTransform::AnchorReference() const { return AnchorReferenceIn(ParentRect()); }
+
+Vector2 RectTransform::AnchorReferenceIn(const UiRect& parent) const {
     Vector2 a{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x, anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
     return {parent.x + parent.width * a.x, parent.y + parent.height * a.y};
 }
 
 void RectTransform::Sync() {
+    if (!transform()) return;
+    SyncIn(ParentRect());
+}
+
+void RectTransform::SyncIn(const UiRect& parent) {
     Transform* t = transform();
     if (!t) return;
-    Vector2 ref = AnchorReference();
+    Vector2 ref = AnchorReferenceIn(parent);
     Vector3 lp = t->localPosition();
     if (!applied_) {
         applied_ = true;

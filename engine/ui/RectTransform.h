@@ -50,12 +50,19 @@ public:
     /// written directly in between: that position wins). Every operation above calls it.
     void Sync();
 
+    /// rect() and Sync() for a parent rectangle already at hand: ParentRect() walks up to the
+    /// canvas, while a layout pass that goes down the tree has just worked each parent's out.
+    /// `parent` must be what ParentRect() gives.
+    UiRect RectIn(const UiRect& parent) const;
+    void SyncIn(const UiRect& parent);
+
     /// The RectTransform of `g`, or nullptr.
     static RectTransform* Of(const GameObject* g);
 
     void Awake() override { Sync(); }
 
 private:
+    Vector2 AnchorReferenceIn(const UiRect& parent) const;
     Vector2 lastReference_;
     Vector3 lastLocal_;
     bool applied_ = false;

@@ -1,6 +1,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
@@ -188,6 +190,67 @@ TEST(ContentSizeFitter, GrowsToThePreferredSizeOfItsGroup) {
     fit->verticalFit = FitMode::PreferredSize;
     f.s.canvas->UpdateLayout();
     EXPECT_FLOAT_EQ(f.content->rect().height, 40 + 50 + 4 * 100 + 3 * 10);
+}
+
+// The canvas keeps its tree between passes; every change of shape must reach the next pass.
+TEST(Canvas, LaysOutTheTreeAsItIsAfterEachChangeOfShape) {
+    struct Case {
+        const char* name;
+        std::function<void(VerticalFixture&, RectTransform* loose)> change;
+        std::function<void(VerticalFixture&, RectTransform* loose, float top)> check;
+    };
+    auto topOf = [](RectTransform* rt) { return InParent(rt).yMax(); };
+    const Case cases[] = {
+        {"an element moved into the group",
+         [](VerticalFixture& f, RectTransform* loose) { loose->transform()->SetParent(f.content->transform(), false); },
+         [&](VerticalFixture&, RectTransform* loose, float top) { EXPECT_FLOAT_EQ(topOf(loose), top - 3 * 110); }},
+        {"an element moved out of the group",
+         [](VerticalFixture& f, RectTransform*) { f.items[0]->transform()->SetParent(f.s.root(), false); },
+         [&](VerticalFixture& f, RectTransform*, float top) { EXPECT_FLOAT_EQ(topOf(f.items[1]), top); }},
+        {"siblings reordered",
+         [](VerticalFixture& f, RectTransform*) { f.items[2]->transform()->SetAsFirstSibling(); },
+         [&](VerticalFixture& f, RectTransform*, float top) { EXPECT_FLOAT_EQ(topOf(f.items[2]), top); }},
+        {"a group added to a laid out element",
+         [](VerticalFixture&, RectTransform* loose) {
+             auto* g = loose->gameObject()->AddComponent<VerticalLayoutGroup>();
+             g->childForceExpandHeight = false;
+         },
+         [&](VerticalFixture&, RectTransform* loose, float) {
+             RectTransform* inner = loose->transform()->GetChild(0)->gameObject()->GetComponent<RectTransform>();
+             EXPECT_FLOAT_EQ(topOf(inner), loose->rect().yMax());
+         }},
+        {"a child destroyed",
+         [](VerticalFixture& f, RectTransform*) {
+             Object::Destroy(f.items[0]->gameObject());
+             f.s.runtime->Frame();
+         },
+         [&](VerticalFixture& f, RectTransform*, float top) { EXPECT_FLOAT_EQ(topOf(f.items[1]), top); }},
+        {"the group marked for destruction",
+         [](VerticalFixture& f, RectTransform*) {
+             Object::Destroy(f.group);
+             f.group->spacing = 50;  // read by nobody: a group on its way out arranges nothing
+         },
+         [&](VerticalFixture& f, RectTransform*, float top) { EXPECT_FLOAT_EQ(topOf(f.items[1]), top - 110); }},
+        {"the group's object hidden, changed and shown again",
+         [](VerticalFixture& f, RectTransform*) {
+             f.content->gameObject()->SetActive(false);
+             f.group->spacing = 30;
+             f.s.canvas->UpdateLayout();
+             EXPECT_FLOAT_EQ(InParent(f.items[1]).yMax(), f.content->rect().yMax() - 40 - 110) << "hidden: left alone";
+             f.content->gameObject()->SetActive(true);
+         },
+         [&](VerticalFixture& f, RectTransform*, float top) { EXPECT_FLOAT_EQ(topOf(f.items[1]), top - 130); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VerticalFixture f(3, 100);
+        RectTransform* loose = UiFactory::CreateElement("Loose", f.s.root(), {200, 100});
+        UiFactory::CreateElement("Inner", loose->transform(), {50, 40});
+        f.s.canvas->UpdateLayout();
+        c.change(f, loose);
+        f.s.canvas->UpdateLayout();
+        c.check(f, loose, f.content->rect().yMax() - 40);
+    }
 }
 
 TEST(Canvas, ScalesTheReferenceToPortraitAndLandscape) {
