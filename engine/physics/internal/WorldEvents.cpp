@@ -217,12 +217,7 @@ void WorldImpl::CollectTriggers() {
             if (!t.body && !otherHasBody) continue;  // trigger events need a body on one side
             if (!(t.proxy.collidesWith & r->layers)) continue;
             indices.clear();
-            if (!WhollyInsideBox(*t.object, *o, indices)) {
-                OverlapCollector cb;
-                cb.other = o;
-                cb.indices = &indices;
-                world_->contactPairTest(t.object.get(), const_cast<btCollisionObject*>(o), cb);
-            }
+            if (!WhollyInsideBox(*t.object, *o, indices)) OverlappingChildren(*world_, *t.object, *o, indices);
             for (int index : indices) {
                 ColliderState* other = ColliderFor(r, index);
                 if (!other || other == &t || !LayersCollide(t.layer, other->layer)) continue;

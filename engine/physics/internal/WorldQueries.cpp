@@ -126,10 +126,7 @@ std::vector<Collider*> WorldImpl::OverlapSphere(Vector3 center, float radius, ui
         // A trigger's own object holds nothing but the trigger, which would be turned away below.
         if (r->trigger && !hitTriggers) continue;
         indices.clear();
-        OverlapCollector cb;
-        cb.other = o;
-        cb.indices = &indices;
-        world_->contactPairTest(&probe, const_cast<btCollisionObject*>(o), cb);
+        OverlappingChildren(*world_, probe, *o, indices);
         for (int index : indices) {
             ColliderState* c = ColliderAt(r, index);
             if (Accept(c, mask, hitTriggers)) found.push_back(c);
