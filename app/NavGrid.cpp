@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <queue>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -23,6 +22,7 @@ bool BlocksWalking(eng::Collider* c) { return !c->isTrigger && !c->attachedRigid
 constexpr float kSameStorey = 0.6f;  ///< m: floors this close count as one storey when snapping
 constexpr float kAboveFloor = 0.5f;  ///< m: a point this far under a floor still stands on it
 constexpr float kEdgeCost = 1.5f;    ///< extra cost of a cell beside an obstacle, in cell lengths
+constexpr float kBoxSlack = 0.1f;    ///< m a collider's box is widened by when deciding a cell needs no query
 }  // namespace
 
 bool NavGrid::Build(const Settings& settings, std::optional<eng::Bounds> focus) {
@@ -30,6 +30,7 @@ bool NavGrid::Build(const Settings& settings, std::optional<eng::Bounds> focus) 
     columns_.clear();
     nodes_.clear();
     columnOfNode_.clear();
+    links_.clear();
     nx_ = nz_ = 0;
     const int ground = eng::LayerMask::NameToLayer("Ground");
     bool any = false;
@@ -72,6 +73,7 @@ bool NavGrid::Build(const Settings& settings, std::optional<eng::Bounds> focus) 
     // ramp rising from it and a low sill do not count as obstacles, while a bench, a bed or the
     // edge of a raised floor do.
     const float knee = settings_.stepHeight + r, chest = std::max(knee + r, 1.15f);
+    const Clearance clearance = settings_.cullClearance ? Clearance::Near(*this, r) : Clearance();
     std::vector<float> floors;
     for (int z = 0; z < nz_; ++z) {
         for (int x = 0; x < nx_; ++x) {
@@ -87,12 +89,14 @@ bool NavGrid::Build(const Settings& settings, std::optional<eng::Bounds> focus) 
                 floors.push_back(hit.point.y);
                 if (static_cast<int>(floors.size()) >= settings_.maxFloors) break;
             }
-            Column& column = columns_[static_cast<size_t>(z * nx_ + x)];
+            const int index = z * nx_ + x;
+            Column& column = columns_[static_cast<size_t>(index)];
             column.first = static_cast<int>(nodes_.size());
             column.count = static_cast<int>(floors.size());
             for (float y : floors) {
                 bool blocked = false;
                 for (float h : {knee, chest}) {
+                    if (settings_.cullClearance && !clearance.MayMeet(index, {cx, y + h, cz})) continue;
                     for (eng::Collider* col :
                          eng::Physics::OverlapSphere({cx, y + h, cz}, r, eng::LayerMask::Everything(),
                                                      eng::QueryTriggerInteraction::Ignore))
@@ -102,30 +106,105 @@ bool NavGrid::Build(const Settings& settings, std::optional<eng::Bounds> focus) 
                         }
                     if (blocked) break;
                 }
-                nodes_.push_back({y, !blocked, false});
-                columnOfNode_.push_back(z * nx_ + x);
+                nodes_.push_back({y, cx, cz, !blocked, false});
+                columnOfNode_.push_back(index);
             }
         }
     }
-    // Cells beside an obstacle or a drop: a ragdoll swinging its arms catches on a post it
-    // passes too closely, so paths keep off them where there is room.
-    for (size_t i = 0; i < nodes_.size(); ++i) {
-        Node& node = nodes_[i];
-        if (!node.free) continue;
-        const int column = columnOfNode_[i];
-        const int x = column % nx_, z = column / nx_;
-        for (int dz = -1; dz <= 1 && !node.edge; ++dz)
-            for (int dx = -1; dx <= 1 && !node.edge; ++dx)
-                if ((dx || dz) && !Neighbour(x + dx, z + dz, node.floor, true)) node.edge = true;
-    }
+    Link();
     return true;
 }
 
+NavGrid::Clearance NavGrid::Clearance::Near(const NavGrid& grid, float radius) {
+    // Every collider that could block walking, whether or not it is active now: a box too many
+    // only costs a query. Each box is widened by kBoxSlack, so the shortcut never hangs on the
+    // last digits of the physics' own contact test.
+    Clearance out;
+    out.radius_ = std::max(radius, 1e-4f);  // the smallest probe the physics world makes
+    const Vector3 slack(kBoxSlack, kBoxSlack, kBoxSlack);
+    for (eng::GameObject* g : eng::GameObject::AllObjects())
+        for (eng::Collider* c : g->GetComponents<eng::Collider>())
+            if (BlocksWalking(c)) {
+                const eng::Bounds b = c->bounds();
+                out.boxes_.push_back({b.Min() - slack, b.Max() + slack});
+            }
+    // Each column lists the boxes a sphere on its centre line could reach: one pass counts,
+    // the next fills.
+    const size_t columns = static_cast<size_t>(grid.nx_ * grid.nz_);
+    out.first_.assign(columns + 1, 0);
+    auto span = [&](float lo, float hi, float origin, int count, int& a, int& b) {
+        // One cell more on each side than the centres inside [lo, hi]; MayMeet tests exactly.
+        const float size = grid.settings_.cellSize;
+        const float fa = std::floor((lo - out.radius_ - origin) / size) - 1.0f;
+        const float fb = std::floor((hi + out.radius_ - origin) / size) + 1.0f;
+        a = static_cast<int>(std::clamp(fa, 0.0f, static_cast<float>(count)));
+        b = static_cast<int>(std::clamp(fb, -1.0f, static_cast<float>(count - 1)));
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<int> fill;
+        if (pass == 1) {
+            for (size_t i = 0; i < columns; ++i) out.first_[i + 1] += out.first_[i];
+            out.items_.assign(static_cast<size_t>(out.first_[columns]), 0);
+            fill.assign(out.first_.begin(), out.first_.end() - 1);
+        }
+        for (size_t k = 0; k < out.boxes_.size(); ++k) {
+            const Box& box = out.boxes_[k];
+            int x0, x1, z0, z1;
+            span(box.min.x, box.max.x, grid.minX_, grid.nx_, x0, x1);
+            span(box.min.z, box.max.z, grid.minZ_, grid.nz_, z0, z1);
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) {
+                    const size_t column = static_cast<size_t>(z * grid.nx_ + x);
+                    if (pass == 0)
+                        ++out.first_[column + 1];
+                    else
+                        out.items_[static_cast<size_t>(fill[column]++)] = static_cast<int>(k);
+                }
+        }
+    }
+    return out;
+}
+
+bool NavGrid::Clearance::MayMeet(int column, Vector3 centre) const {
+    const float r = radius_;
+    for (int i = first_[static_cast<size_t>(column)]; i < first_[static_cast<size_t>(column) + 1]; ++i) {
+        const Box& b = boxes_[static_cast<size_t>(items_[static_cast<size_t>(i)])];
+        if (centre.x + r >= b.min.x && centre.x - r <= b.max.x && centre.y + r >= b.min.y && centre.y - r <= b.max.y &&
+            centre.z + r >= b.min.z && centre.z - r <= b.max.z)
+            return true;
+    }
+    return false;
+}
+
+void NavGrid::Link() {
+    // A search reads each node's moves from here rather than looking its neighbours up at
+    // every step. Cells beside an obstacle or a drop are edges: a ragdoll swinging its arms
+    // catches on a post it passes too closely, so paths keep off them where there is room.
+    links_.resize(nodes_.size());
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        Node& node = nodes_[i];
+        const int column = columnOfNode_[i];
+        const int x = column % nx_, z = column / nx_;
+        Links& links = links_[i];
+        int k = 0;
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (!dx && !dz) continue;
+                links[static_cast<size_t>(k++)] = Neighbour(x + dx, z + dz, node.floor, true).value_or(-1);
+            }
+        node.edge = node.free && std::find(links.begin(), links.end(), -1) != links.end();
+        // No corner cutting past a blocked cell or a drop: a diagonal needs both cells beside it.
+        // Slots: 0 (-1,-1) 1 (0,-1) 2 (1,-1) 3 (-1,0) 4 (1,0) 5 (-1,1) 6 (0,1) 7 (1,1), as (dx, dz).
+        constexpr int kDiagonal[4][3] = {{0, 3, 1}, {2, 4, 1}, {5, 3, 6}, {7, 4, 6}};
+        for (const auto& [diagonal, alongX, alongZ] : kDiagonal)
+            if (links[static_cast<size_t>(alongX)] < 0 || links[static_cast<size_t>(alongZ)] < 0)
+                links[static_cast<size_t>(diagonal)] = -1;
+    }
+}
+
 Vector3 NavGrid::Centre(int node) const {
-    const int column = columnOfNode_[static_cast<size_t>(node)];
-    const int x = column % nx_, z = column / nx_;
-    return {minX_ + (static_cast<float>(x) + 0.5f) * settings_.cellSize, nodes_[static_cast<size_t>(node)].floor,
-            minZ_ + (static_cast<float>(z) + 0.5f) * settings_.cellSize};
+    const Node& n = nodes_[static_cast<size_t>(node)];
+    return {n.x, n.floor, n.z};
 }
 
 std::optional<int> NavGrid::ColumnOf(Vector3 p) const {
@@ -238,46 +317,52 @@ std::vector<int> NavGrid::Search(int start, int goal) const {
     // A* over the nodes; the flat distance to the goal never overestimates, since every move
     // costs at least its flat length.
     const size_t n = nodes_.size();
-    std::vector<float> cost(n, 1e30f);
-    std::vector<int> came(n, -1);
+    cost_.assign(n, 1e30f);
+    came_.assign(n, -1);
+    open_.clear();
     const Vector3 target = Centre(goal);
     auto h = [&](int i) {
-        const Vector3 c = Centre(i);
+        const Node& c = nodes_[static_cast<size_t>(i)];
         return std::hypot(c.x - target.x, c.z - target.z);
     };
-    using Item = std::pair<float, int>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-    cost[static_cast<size_t>(start)] = 0.0f;
-    open.push({h(start), start});
+    // Cheapest first, the lower node on a tie: the order of a queue of (f, node) pairs.
+    auto later = [](const Open& a, const Open& b) { return b.f < a.f || (!(a.f < b.f) && b.node < a.node); };
+    auto push = [&](float f, int node, float estimate) {
+        open_.push_back({f, node, estimate});
+        std::push_heap(open_.begin(), open_.end(), later);
+    };
     const float size = settings_.cellSize;
-    while (!open.empty()) {
-        auto [f, i] = open.top();
-        open.pop();
+    const float step[8] = {1.4142f * size, 1.0f * size, 1.4142f * size, 1.0f * size,
+                           1.0f * size,    1.4142f * size, 1.0f * size, 1.4142f * size};
+    cost_[static_cast<size_t>(start)] = 0.0f;
+    push(h(start), start, h(start));
+    while (!open_.empty()) {
+        std::pop_heap(open_.begin(), open_.end(), later);
+        const Open top = open_.back();
+        open_.pop_back();
+        const int i = top.node;
         if (i == goal) break;
-        if (f - h(i) > cost[static_cast<size_t>(i)] + 1e-4f) continue;
-        const int column = columnOfNode_[static_cast<size_t>(i)];
-        const int x = column % nx_, z = column / nx_;
+        if (top.f - top.h > cost_[static_cast<size_t>(i)] + 1e-4f) continue;
         const float floor = nodes_[static_cast<size_t>(i)].floor;
-        for (int dz = -1; dz <= 1; ++dz)
-            for (int dx = -1; dx <= 1; ++dx) {
-                if (!dx && !dz) continue;
-                auto j = Neighbour(x + dx, z + dz, floor, true);
-                if (!j) continue;
-                // No corner cutting past a blocked cell or a drop.
-                if (dx && dz && (!Neighbour(x + dx, z, floor, true) || !Neighbour(x, z + dz, floor, true))) continue;
-                const float rise = std::fabs(nodes_[static_cast<size_t>(*j)].floor - floor);
-                const float edge = nodes_[static_cast<size_t>(*j)].edge ? kEdgeCost * size : 0.0f;
-                const float c = cost[static_cast<size_t>(i)] + ((dx && dz) ? 1.4142f : 1.0f) * size + rise + edge;
-                if (c < cost[static_cast<size_t>(*j)]) {
-                    cost[static_cast<size_t>(*j)] = c;
-                    came[static_cast<size_t>(*j)] = i;
-                    open.push({c + h(*j), *j});
-                }
+        const Links& links = links_[static_cast<size_t>(i)];
+        for (size_t k = 0; k < links.size(); ++k) {
+            const int j = links[k];
+            if (j < 0) continue;
+            const Node& next = nodes_[static_cast<size_t>(j)];
+            const float rise = std::fabs(next.floor - floor);
+            const float edge = next.edge ? kEdgeCost * size : 0.0f;
+            const float c = cost_[static_cast<size_t>(i)] + step[k] + rise + edge;
+            if (c < cost_[static_cast<size_t>(j)]) {
+                cost_[static_cast<size_t>(j)] = c;
+                came_[static_cast<size_t>(j)] = i;
+                const float estimate = h(j);
+                push(c + estimate, j, estimate);
             }
+        }
     }
     std::vector<int> out;
-    if (goal != start && came[static_cast<size_t>(goal)] < 0) return out;
-    for (int i = goal; i != start && i >= 0; i = came[static_cast<size_t>(i)]) out.push_back(i);
+    if (goal != start && came_[static_cast<size_t>(goal)] < 0) return out;
+    for (int i = goal; i != start && i >= 0; i = came_[static_cast<size_t>(i)]) out.push_back(i);
     std::reverse(out.begin(), out.end());
     return out;
 }

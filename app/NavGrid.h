@@ -6,6 +6,7 @@
 /// nodes connect when their floors differ by at most a step, so a ramp joins two storeys while a
 /// ledge does not. Paths are found with A* over the 8 neighbours. The grid owns only its cells;
 /// it keeps no pointer into the scene and must be rebuilt when static geometry changes.
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ public:
         float maxSlope = 35.0f;    ///< degrees, steepest floor the mover walks on
         float bodyRadius = 0.25f;  ///< m, clearance a cell needs at knee and chest height
         int maxFloors = 4;         ///< walkable floors kept per column, highest first
+        /// Skips a cell's clearance queries when no fixed collider's box comes near it; the grid
+        /// is the same either way (off: every cell is asked, for checking the shortcut).
+        bool cullClearance = true;
     };
 
     /// Scans the "Ground"-layer colliders (inside `focus` when given); false when there is none.
@@ -51,17 +55,42 @@ public:
 private:
     struct Node {
         float floor = 0.0f;
+        float x = 0.0f, z = 0.0f;  ///< m, the column's centre
         bool free = false;
         bool edge = false;  ///< free, but beside a blocked cell or a drop
     };
+    /// A node's free neighbours a move can reach, in the order dz then dx from -1 to 1 (the
+    /// cell itself left out); -1 for none, and for a diagonal that would cut a corner.
+    using Links = std::array<int, 8>;
     struct Column {
         int first = 0;  ///< index of the column's first node; nodes run from the highest floor down
         int count = 0;
+    };
+    /// The boxes of the fixed colliders, listed by the columns whose clearance spheres they
+    /// could reach: a sphere that meets none of them is clear without asking the physics.
+    /// This holds while the physics world has each collider's present shape, as it does after
+    /// SyncTransforms (a collider resized since the last step would reach it only at the next).
+    class Clearance {
+    public:
+        static Clearance Near(const NavGrid& grid, float radius);
+        /// Whether a sphere of the radius at `centre`, on the centre line of `column`, may meet one.
+        bool MayMeet(int column, eng::Vector3 centre) const;
+
+    private:
+        struct Box {
+            eng::Vector3 min, max;
+        };
+        float radius_ = 0.0f;
+        std::vector<Box> boxes_;
+        std::vector<int> first_;  ///< per column, its first entry in items_; one more at the end
+        std::vector<int> items_;  ///< indices into boxes_
     };
     std::optional<int> ColumnOf(eng::Vector3 p) const;
     std::optional<int> NodeAt(eng::Vector3 p) const;
     /// Node of column (x, z) whose floor is within a step of `floor`, nearest first.
     std::optional<int> Neighbour(int x, int z, float floor, bool freeOnly) const;
+    /// Fills `links_` and marks the edge cells.
+    void Link();
     /// Nearest free node of the same storey within `maxRing` cells; with `seen`, only one from
     /// which that point is in plain sight.
     std::optional<int> NearestFree(int node, int maxRing = 8, std::optional<eng::Vector3> seen = std::nullopt) const;
@@ -77,6 +106,17 @@ private:
     std::vector<Column> columns_;
     std::vector<Node> nodes_;
     std::vector<int> columnOfNode_;
+    std::vector<Links> links_;
+    // Search's working arrays, kept between searches so that a path costs no allocation of
+    // node-sized arrays; Search is only ever run from one thread at a time.
+    struct Open {
+        float f;  ///< cost so far plus the estimate to the goal
+        int node;
+        float h;  ///< the estimate itself
+    };
+    mutable std::vector<float> cost_;
+    mutable std::vector<int> came_;
+    mutable std::vector<Open> open_;
 };
 
 }  // namespace app
