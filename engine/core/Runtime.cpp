@@ -301,6 +301,7 @@ void Runtime::DestroyNow(GameObject* g) {
     if (Transform* p = g->transform_->parent_) {
         std::erase(p->children_, g->transform_);
         g->transform_->parent_ = nullptr;
+        g->transform_->ForgetWorld();
     }
     // Children before parents, so no parent pointer outlives its target.
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {

@@ -48,6 +48,7 @@ void Scene::Clear() {
                 GameObject* g = *it;
                 if (g->transform()->parent()) std::erase(g->transform()->parent()->children_, g->transform());
                 g->transform()->parent_ = nullptr;
+                g->transform()->ForgetWorld();
                 GameObject::HierarchyChanged();
                 Release(g);
             }

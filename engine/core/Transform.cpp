@@ -9,7 +9,13 @@ namespace eng {
 
 void Transform::MarkChanged() {
     hasChanged = true;
+    worldKnown_ = worldInverseKnown_ = false;
     for (Transform* c : children_) c->MarkChanged();
+}
+
+void Transform::ForgetWorld() {
+    worldKnown_ = worldInverseKnown_ = false;
+    for (Transform* c : children_) c->ForgetWorld();
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
@@ -26,8 +32,22 @@ void Transform::SetLocalScale(Vector3 s) {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (!worldKnown_) {
+        // The same product, parent first, as working it out afresh each time: a kept matrix is
+        // the very value a fresh one would be.
+        Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        worldKnown_ = true;
+    }
+    return world_;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    if (!worldInverseKnown_) {
+        worldInverse_ = localToWorldMatrix().Inverse();
+        worldInverseKnown_ = true;
+    }
+    return worldInverse_;
 }
 
 Vector3 Transform::position() const {
@@ -122,6 +142,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 ws = lossyScale();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = newParent;
+    ForgetWorld();
     GameObject::HierarchyChanged();
     if (parent_) {
         parent_->children_.push_back(this);

@@ -41,7 +41,7 @@ public:
     void SetForward(Vector3 direction) { SetRotation(Quaternion::LookRotation(direction)); }
 
     Matrix4x4 localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+    Matrix4x4 worldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 p) const;
     Vector3 InverseTransformPoint(Vector3 p) const;
     Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
@@ -82,11 +82,19 @@ private:
     friend class Scene;
     friend class Runtime;
     void MarkChanged();
+    /// Forgets the kept world matrices of this transform and everything below it.
+    void ForgetWorld();
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // World matrices are asked for far more often than the chain above them changes; they are
+    // kept until this transform or one above it changes (MarkChanged reaches every descendant).
+    mutable Matrix4x4 world_;
+    mutable Matrix4x4 worldInverse_;
+    mutable bool worldKnown_ = false;
+    mutable bool worldInverseKnown_ = false;
 };
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Runtime.h"
 
 using namespace eng;
@@ -54,6 +56,62 @@ TEST(Transform, SetParentKeepsOrNotTheWorldPose) {
     // A cycle is refused.
     p->SetParent(b);
     EXPECT_EQ(p->parent(), nullptr);
+}
+
+namespace {
+// The world matrix worked out afresh, parent first, as a transform with nothing kept would.
+Matrix4x4 FreshWorld(const Transform* t) {
+    Matrix4x4 local = Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+    return t->parent() ? FreshWorld(t->parent()) * local : local;
+}
+void ExpectSameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
+    for (int i = 0; i < 16; ++i) ASSERT_EQ(a.m[i], b.m[i]) << "element " << i;
+}
+}  // namespace
+
+// Kept world matrices must be the fresh ones after any change above or at a transform.
+TEST(Transform, KeptWorldMatricesFollowEveryChangeAboveThem) {
+    struct Chain {
+        Transform *root, *mid, *leaf, *other;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Chain&)> change;
+    };
+    const Case cases[] = {
+        {"root moved", [](Chain& c) { c.root->SetLocalPosition({3, -2, 5}); }},
+        {"middle turned", [](Chain& c) { c.mid->SetLocalRotation(Quaternion::Euler({0, 70, 10})); }},
+        {"middle scaled", [](Chain& c) { c.mid->SetLocalScale({2, 1, 0.5f}); }},
+        {"leaf placed in world space", [](Chain& c) { c.leaf->SetPosition({1, 1, 1}); }},
+        {"middle moved under another parent", [](Chain& c) { c.mid->SetParent(c.other, true); }},
+        {"middle moved keeping its local pose", [](Chain& c) { c.mid->SetParent(c.other, false); }},
+        {"middle made a root", [](Chain& c) { c.mid->SetParent(nullptr, false); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Runtime rt;
+        Chain c{GameObject::Create("root")->transform(), GameObject::Create("mid")->transform(),
+                GameObject::Create("leaf")->transform(), GameObject::Create("other")->transform()};
+        c.mid->SetParent(c.root, false);
+        c.leaf->SetParent(c.mid, false);
+        c.root->SetLocalRotation(Quaternion::Euler({0, 30, 0}));
+        c.mid->SetLocalPosition({0, 1, 2});
+        c.leaf->SetLocalPosition({0.5f, 0, 0});
+        c.other->SetLocalPosition({-4, 0, 1});
+        c.other->SetLocalScale({1.5f, 1.5f, 1.5f});
+        // Read first, so that the matrices are kept before the change.
+        (void)c.leaf->position();
+        (void)c.leaf->worldToLocalMatrix();
+        k.change(c);
+        ExpectSameMatrix(c.leaf->localToWorldMatrix(), FreshWorld(c.leaf));
+        ExpectSameMatrix(c.leaf->worldToLocalMatrix(), FreshWorld(c.leaf).Inverse());
+        ExpectSameMatrix(c.mid->localToWorldMatrix(), FreshWorld(c.mid));
+        Vector3 p = c.leaf->position();
+        Vector3 q = FreshWorld(c.leaf->parent()).MultiplyPoint3x4(c.leaf->localPosition());
+        EXPECT_EQ(p.x, q.x);
+        EXPECT_EQ(p.y, q.y);
+        EXPECT_EQ(p.z, q.z);
+    }
 }
 
 TEST(GameObject, LookupsByNameTagTypeAndPath) {
