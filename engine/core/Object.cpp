@@ -10,13 +10,8 @@
 namespace eng {
 
 namespace {
-// Slot table behind ObjectId: index 0 is never used, so a zero id is none.
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
 struct Registry {
-    std::vector<Slot> slots{Slot{}};
+    std::vector<Object::Slot> slots{Object::Slot{}};
     std::vector<uint32_t> freeList;
     int64_t nextInstanceId = 1;
 };
@@ -35,6 +30,8 @@ Object::Object() {
     } else {
         index = static_cast<uint32_t>(r.slots.size());
         r.slots.push_back(Slot{});
+        slots_ = r.slots.data();
+        slotCount_ = static_cast<uint32_t>(r.slots.size());
     }
     r.slots[index].object = this;
     id_ = {index, r.slots[index].generation};
@@ -53,14 +50,6 @@ void Object::Unregister() {
         r.freeList.push_back(id_.index);
     }
     id_ = {};
-}
-
-Object* Object::Resolve(ObjectId id) {
-    if (id.IsNone()) return nullptr;
-    Registry& r = Reg();
-    if (id.index >= r.slots.size()) return nullptr;
-    const Slot& s = r.slots[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
 }
 
 void Object::Destroy(Object* object, float delay) {

@@ -36,8 +36,19 @@ public:
     /// Queues destruction of a GameObject (with its children and components) or of one
     /// component, at the end of the current frame, or after `delay` seconds of game time.
     static void Destroy(Object* object, float delay = 0.0f);
+    /// Internal: an entry of the table behind ObjectId (index 0 is never used, so a zero id is none).
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+
     /// The live object with this id, or nullptr once it has been destroyed.
-    static Object* Resolve(ObjectId id);
+    static Object* Resolve(ObjectId id) {
+        // Inline: handles resolve on nearly every look-up and callback of every frame.
+        if (id.index == 0 || id.index >= slotCount_) return nullptr;
+        const Slot& s = slots_[id.index];
+        return s.generation == id.generation ? s.object : nullptr;
+    }
 
 protected:
     Object();
@@ -47,6 +58,9 @@ private:
     friend class Scene;
     friend class GameObject;
     void Unregister();
+    /// The table's storage as Resolve reads it (kept in step by the constructor).
+    static inline const Slot* slots_ = nullptr;
+    static inline uint32_t slotCount_ = 0;
     ObjectId id_;
     int64_t instanceId_ = 0;
     bool destroyRequested_ = false;
