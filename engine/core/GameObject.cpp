@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include <cassert>
+#include <map>
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -9,6 +10,34 @@
 #include "engine/core/Scheduler.h"
 
 namespace eng {
+
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+
+// Objects by tag (all but the untagged majority), so that a look-up by tag, asked for every
+// frame, need not compare the tag of every object. Never destroyed: objects may outlive
+// statics at exit.
+std::map<std::string, std::vector<GameObject*>, std::less<>>& TagIndex() {
+    static auto* index = new std::map<std::string, std::vector<GameObject*>, std::less<>>();
+    return *index;
+}
+
+void Unindex(GameObject* g, const std::string& tag) {
+    if (tag == kUntagged) return;
+    auto& index = TagIndex();
+    auto it = index.find(tag);
+    if (it == index.end()) return;
+    std::erase(it->second, g);
+    if (it->second.empty()) index.erase(it);
+}
+}  // namespace
+
+void GameObject::SetTag(std::string t) {
+    if (t == tag_) return;
+    Unindex(this, tag_);
+    tag_ = std::move(t);
+    if (tag_ != kUntagged) TagIndex()[tag_].push_back(this);
+}
 
 GameObject* GameObject::Create(std::string name, Scene* scene) {
     if (!scene) {
@@ -30,6 +59,7 @@ GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)),
 }
 
 GameObject::~GameObject() {
+    Unindex(this, tag_);
     // Children are owned by the scene; by now they have been detached or are going too.
     components_.clear();
 }
@@ -178,6 +208,25 @@ GameObject* GameObject::Find(std::string_view name) {
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
+    if (tag == kUntagged) return FindWithTagInOrder(tag);
+    Runtime* rt = Runtime::Current();
+    auto& index = TagIndex();
+    auto it = index.find(tag);
+    if (!rt || it == index.end()) return nullptr;
+    // The one object that counts is the answer; with several, the order of the loaded scenes
+    // decides, as the walk over them finds out.
+    GameObject* only = nullptr;
+    for (GameObject* g : it->second) {
+        if (g->IsDestroyRequested() || (g->scene_ != &rt->PersistentScene() && g->scene_ != &rt->ActiveScene()) ||
+            !g->activeInHierarchy())
+            continue;
+        if (only) return FindWithTagInOrder(tag);
+        only = g;
+    }
+    return only;
+}
+
+GameObject* GameObject::FindWithTagInOrder(std::string_view tag) {
     struct Search {
         std::string_view tag;
         GameObject* found = nullptr;

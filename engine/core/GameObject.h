@@ -26,7 +26,7 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string t) { tag_ = std::move(t); }
+    void SetTag(std::string t);
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
@@ -95,6 +95,8 @@ private:
     GameObject(std::string name, Scene* scene);
     friend void DontDestroyOnLoad(GameObject*);
     void ActivationChanged(bool nowActive);
+    /// FindWithTag by a walk over every live object (the order that decides between several).
+    static GameObject* FindWithTagInOrder(std::string_view tag);
 
     std::string name_;
     std::string tag_ = "Untagged";

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 
 using namespace eng;
 
@@ -56,6 +57,37 @@ TEST(Transform, SetParentKeepsOrNotTheWorldPose) {
     // A cycle is refused.
     p->SetParent(b);
     EXPECT_EQ(p->parent(), nullptr);
+}
+
+TEST(GameObject, FindWithTagFollowsRetagsScenesAndDestruction) {
+    Runtime rt;
+    GameObject* a = GameObject::Create("a");
+    a->SetTag("Crate");
+    EXPECT_EQ(GameObject::FindWithTag("Crate"), a);
+    a->SetTag("Box");
+    EXPECT_EQ(GameObject::FindWithTag("Crate"), nullptr) << "a retagged object leaves its old tag";
+    EXPECT_EQ(GameObject::FindWithTag("Box"), a);
+    a->SetTag("Untagged");
+    EXPECT_EQ(GameObject::FindWithTag("Box"), nullptr);
+    EXPECT_EQ(GameObject::FindWithTag("Untagged"), a);
+    // An object of a scene that is not loaded (a template's) is not found.
+    Scene held("Held");
+    GameObject* template_ = GameObject::Create("t", &held);
+    template_->SetTag("Box");
+    EXPECT_EQ(GameObject::FindWithTag("Box"), nullptr);
+    GameObject* b = GameObject::Create("b");
+    b->SetTag("Box");
+    EXPECT_EQ(GameObject::FindWithTag("Box"), b);
+    // Several: the first in the scenes' order, whatever order they were tagged in.
+    GameObject* c = GameObject::Create("c");
+    c->SetTag("Box");
+    b->SetTag("Other");
+    b->SetTag("Box");
+    EXPECT_EQ(GameObject::FindWithTag("Box"), b);
+    rt.DestroyNow(b);
+    EXPECT_EQ(GameObject::FindWithTag("Box"), c);
+    rt.ReplaceActiveScene(nullptr);
+    EXPECT_EQ(GameObject::FindWithTag("Box"), nullptr);
 }
 
 namespace {
