@@ -24,31 +24,20 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
 };
 
 /// Fills `indices` with the children of `other` that overlap `probe` (a shape of its own, not a
-/// compound), as OverlapCollector would list them from Bullet's query; -1 stands for an `other`
-/// that is not a compound. The closed-form test answers where it can, for every child or for
-/// none: the callers keep only the set, so the order within it does not matter.
+/// compound), as OverlapCollector lists them from Bullet's query; -1 stands for an `other` that
+/// is not a compound.
 inline void OverlappingChildren(btCollisionWorld& world, btCollisionObject& probe, const btCollisionObject& other,
                                 std::vector<int>& indices) {
-    const btCollisionShape* probeShape = probe.getCollisionShape();
+    // Bullet tests the children of a compound with its contact algorithms rather than its
+    // closest-point ones (two boxes meet as sharp boxes there, and not at all when both sleep),
+    // so only a lone shape has the answer the closed form gives.
     const btCollisionShape* shape = other.getCollisionShape();
-    bool decided = false;
     if (!shape->isCompound()) {
-        const OverlapAnswer a = QuickOverlap(*probeShape, probe.getWorldTransform(), *shape, other.getWorldTransform());
+        const OverlapAnswer a =
+            QuickOverlap(*probe.getCollisionShape(), probe.getWorldTransform(), *shape, other.getWorldTransform());
         if (a == OverlapAnswer::Yes) indices.push_back(-1);
-        decided = a != OverlapAnswer::Unsure;
-    } else {
-        const auto* compound = static_cast<const btCompoundShape*>(shape);
-        const int n = compound->getNumChildShapes();
-        decided = true;
-        for (int i = 0; i < n && decided; ++i) {
-            const OverlapAnswer a = QuickOverlap(*probeShape, probe.getWorldTransform(), *compound->getChildShape(i),
-                                                 other.getWorldTransform() * compound->getChildTransform(i));
-            if (a == OverlapAnswer::Yes) indices.push_back(i);
-            decided = a != OverlapAnswer::Unsure;
-        }
-        if (!decided) indices.clear();
+        if (a != OverlapAnswer::Unsure) return;
     }
-    if (decided) return;
     OverlapCollector cb;
     cb.other = &other;
     cb.indices = &indices;

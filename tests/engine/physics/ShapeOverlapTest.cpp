@@ -10,6 +10,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include "engine/physics/internal/Collectors.h"
 #include "engine/physics/internal/ShapeOverlap.h"
 
 using eng::detail::OverlapAnswer;
@@ -50,6 +51,8 @@ public:
     }
 
     btScalar lastDistance = 0;
+
+    btCollisionWorld& world() { return world_; }
 
 private:
     btDefaultCollisionConfiguration config_;
@@ -222,6 +225,63 @@ TEST(ShapeOverlapTest, LeavesOtherShapesToBullet) {
     if (capsule.getMargin() != capsule.getRadius()) {
         EXPECT_EQ(QuickOverlap(capsule, at, box, at), OverlapAnswer::Unsure);
     }
+}
+
+// The children a probe overlaps, as the trigger scan and OverlapSphere list them, against the
+// list Bullet's query gives: a lone box, and a piece of furniture of several parts (boxes, a
+// capsule, a sphere and a hull), whose children Bullet judges by other rules than a lone shape's
+// (a box meets a box with sharp edges there), with probes swept through them.
+TEST(ShapeOverlapTest, OverlappingChildrenListsTheChildrenBulletFinds) {
+    BulletQuery bullet;
+    btBoxShape top(btVector3(0.6f, 0.05f, 0.4f)), leg(btVector3(0.05f, 0.35f, 0.05f));
+    top.setMargin(0.01f);
+    leg.setMargin(0.01f);
+    btCapsuleShapeX rail(0.04f, 1.0f);
+    btSphereShape knob(0.08f);
+    btConvexHullShape hull;
+    for (int i = 0; i < 8; ++i)
+        hull.addPoint(btVector3((i & 1) ? 0.1f : -0.1f, (i & 2) ? 0.1f : -0.1f, (i & 4) ? 0.1f : -0.1f));
+    auto at = [](float x, float y, float z) { return btTransform(btQuaternion::getIdentity(), btVector3(x, y, z)); };
+    btCompoundShape table, hullTable;
+    for (btCompoundShape* c : {&table, &hullTable}) {
+        c->addChildShape(at(0, 0.4f, 0), &top);
+        c->addChildShape(at(-0.5f, 0, -0.3f), &leg);
+        c->addChildShape(at(0.5f, 0, 0.3f), &leg);
+        c->addChildShape(at(0, 0.2f, 0.35f), &rail);
+        c->addChildShape(at(0.55f, 0.5f, 0), &knob);
+    }
+    hullTable.addChildShape(at(-0.55f, 0.5f, 0), &hull);
+    btCollisionObject furniture;
+    furniture.setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), 0.4f), btVector3(2, 0.35f, -1)));
+    btSphereShape ball(0.15f);
+    btBoxShape zone(btVector3(0.3f, 0.3f, 0.3f));
+    zone.setMargin(0.04f);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> around(-0.9f, 0.9f);
+    int nonEmpty = 0;
+    for (btCollisionShape* shape : {static_cast<btCollisionShape*>(&table), static_cast<btCollisionShape*>(&hullTable),
+                                    static_cast<btCollisionShape*>(&top)}) {
+        furniture.setCollisionShape(shape);
+        for (btCollisionShape* probeShape : {static_cast<btCollisionShape*>(&ball), static_cast<btCollisionShape*>(&zone)}) {
+            btCollisionObject probe;
+            probe.setCollisionShape(probeShape);
+            for (int n = 0; n < 300; ++n) {
+                probe.setWorldTransform(btTransform(btQuaternion(btVector3(1, 0, 1).normalized(), around(rng)),
+                                                    furniture.getWorldTransform()(btVector3(around(rng), around(rng), around(rng)))));
+                std::vector<int> quick, slow;
+                eng::detail::OverlappingChildren(bullet.world(), probe, furniture, quick);
+                eng::detail::OverlapCollector cb;
+                cb.other = &furniture;
+                cb.indices = &slow;
+                bullet.world().contactPairTest(&probe, &furniture, cb);
+                std::sort(quick.begin(), quick.end());
+                std::sort(slow.begin(), slow.end());
+                ASSERT_EQ(quick, slow) << "case " << n << " of shape " << shape->getShapeType();
+                nonEmpty += !slow.empty();
+            }
+        }
+    }
+    EXPECT_GT(nonEmpty, 200);
 }
 
 }  // namespace
