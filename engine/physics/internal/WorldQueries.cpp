@@ -92,10 +92,20 @@ std::vector<RaycastHit> WorldImpl::RaycastAll(Vector3 from, Vector3 to, uint32_t
     cb.mask = mask;
     cb.all = true;
     cb.hitTriggers = HitTriggers(q, settings.queriesHitTriggers);
+    cb.hits.reserve(8);
     world_->rayTest(ToBt(from), ToBt(to), cb);
-    std::stable_sort(cb.hits.begin(), cb.hits.end(), [](const Hit& x, const Hit& y) {
+    auto before = [](const Hit& x, const Hit& y) {
         return x.fraction != y.fraction ? x.fraction < y.fraction : x.collider->seq < y.collider->seq;
-    });
+    };
+    // A ray meets a handful of colliders: sorting them in place beats the buffer stable_sort
+    // takes, and both are stable, so the order is the same.
+    if (cb.hits.size() <= 16) {
+        for (size_t i = 1; i < cb.hits.size(); ++i)
+            for (size_t k = i; k > 0 && before(cb.hits[k], cb.hits[k - 1]); --k) std::swap(cb.hits[k], cb.hits[k - 1]);
+    } else {
+        std::stable_sort(cb.hits.begin(), cb.hits.end(), before);
+    }
+    out.reserve(cb.hits.size());
     for (const Hit& h : cb.hits) out.push_back(MakeHit(from, to, h));
     return out;
 }

@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <string>
+
 #include "tests/engine/physics/PhysicsFixture.h"
 
 using namespace eng;
@@ -79,6 +82,34 @@ TEST_F(PhysicsQueryTest, RaycastAllListsHitsNearestFirst) {
     EXPECT_EQ(hits[0].collider->gameObject()->name(), "default");
     EXPECT_EQ(hits[1].collider->gameObject()->name(), "ground");
     EXPECT_EQ(hits[2].collider->gameObject()->name(), "player");
+}
+
+// Rows of boxes along a ray, two at each place (hit at the same distance): nearest first, and at
+// one distance in creation order, for a few hits and for more than the in-place sort takes.
+std::string TwinName(int place, int twin) {
+    char name[32];
+    std::snprintf(name, sizeof name, "p%d_%d", place, twin);
+    return name;
+}
+
+TEST_F(PhysicsQueryTest, RaycastAllOrdersTiesByCreationForFewAndManyHits) {
+    for (int places : {3, 12}) {
+        SCOPED_TRACE(places);
+        const float y = 10.0f * static_cast<float>(places);  // a row of its own
+        // Created far to near, so that creation order and distance disagree.
+        for (int p = places - 1; p >= 0; --p)
+            for (int twin = 0; twin < 2; ++twin)
+                Box(TwinName(p, twin), {10.0f + 1.5f * static_cast<float>(p), y, 0},
+                    {0.5f, 0.5f, 0.5f}, 0, false);
+        auto hits = Physics::RaycastAll({9, y, 0}, {1, 0, 0}, 100.0f, LayerMask(Physics::AllLayers),
+                                        QueryTriggerInteraction::Ignore);
+        ASSERT_EQ(hits.size(), static_cast<size_t>(2 * places));
+        for (int p = 0; p < places; ++p) {
+            EXPECT_EQ(hits[static_cast<size_t>(2 * p)].collider->gameObject()->name(), TwinName(p, 0));
+            EXPECT_EQ(hits[static_cast<size_t>(2 * p + 1)].collider->gameObject()->name(), TwinName(p, 1));
+            EXPECT_FLOAT_EQ(hits[static_cast<size_t>(2 * p)].distance, hits[static_cast<size_t>(2 * p + 1)].distance);
+        }
+    }
 }
 
 TEST_F(PhysicsQueryTest, GlobalTriggerSettingAppliesToUseGlobal) {
