@@ -76,4 +76,26 @@ static void BM_Resume1000Routines(benchmark::State& state) {
 }
 BENCHMARK(BM_Resume1000Routines)->Unit(benchmark::kMicrosecond);
 
+// World positions read along a ragdoll-like chain (a root and eight links below it), the root
+// moved every other read: most reads find the chain unchanged.
+static void BM_WorldPositionOfAChainLink(benchmark::State& state) {
+    Runtime rt;
+    Transform* root = GameObject::Create("root")->transform();
+    Transform* t = root;
+    for (int i = 0; i < 8; ++i) {
+        Transform* link = GameObject::Create("link")->transform();
+        link->SetParent(t, false);
+        link->SetLocalPosition({0, 0.3f, 0.1f});
+        link->SetLocalRotation(Quaternion::Euler({10, 5, 0}));
+        t = link;
+    }
+    float x = 0;
+    bool move = false;
+    for (auto _ : state) {
+        if ((move = !move)) root->SetLocalPosition({x += 0.01f, 0, 0});
+        benchmark::DoNotOptimize(t->position());
+    }
+}
+BENCHMARK(BM_WorldPositionOfAChainLink);
+
 BENCHMARK_MAIN();
