@@ -148,19 +148,19 @@ void Canvas::UpdateLayout() {
             rt->sizeDelta = size;
         }
     }
-    if (layoutTreeVersion_ != GameObject::HierarchyVersion()) TakeLayoutTree();
+    if (layoutTree_.version != GameObject::HierarchyVersion()) TakeLayoutTree();
     FitNode(0);
     // The canvas's own parent is outside the tree: its rectangle comes the long way.
-    const LayoutNode& root = layoutTree_[0];
+    const LayoutNode& root = layoutTree_.nodes[0];
     if (root.rect) root.rect->Sync();
     if (root.group && root.group->enabled()) root.group->Rebuild();
     const UiRect rootRect = root.rect ? root.rect->rect() : UiRect{};
-    for (size_t c = 1; c < root.end; c = layoutTree_[c].end)
-        if (layoutTree_[c].object->activeSelf()) ArrangeNode(c, rootRect);
+    for (size_t c = 1; c < root.end; c = layoutTree_.nodes[c].end)
+        if (layoutTree_.nodes[c].object->activeSelf()) ArrangeNode(c, rootRect);
 }
 
 void Canvas::TakeLayoutTree() {
-    layoutTree_.clear();
+    layoutTree_.nodes.clear();
     // Depth first with an explicit stack; `end` is filled in once a subtree is complete.
     struct Open {
         Transform* transform;
@@ -175,8 +175,8 @@ void Canvas::TakeLayoutTree() {
         n.rect = g->GetComponent<RectTransform>();
         n.group = g->GetComponent<LayoutGroup>();
         n.fitter = g->GetComponent<ContentSizeFitter>();
-        layoutTree_.push_back(n);
-        stack.push_back({t, layoutTree_.size() - 1, 0});
+        layoutTree_.nodes.push_back(n);
+        stack.push_back({t, layoutTree_.nodes.size() - 1, 0});
     };
     add(transform());
     while (!stack.empty()) {
@@ -186,17 +186,17 @@ void Canvas::TakeLayoutTree() {
             add(child);  // invalidates `top`
             continue;
         }
-        layoutTree_[top.node].end = static_cast<uint32_t>(layoutTree_.size());
+        layoutTree_.nodes[top.node].end = static_cast<uint32_t>(layoutTree_.nodes.size());
         stack.pop_back();
     }
-    layoutTreeVersion_ = GameObject::HierarchyVersion();
+    layoutTree_.version = GameObject::HierarchyVersion();
 }
 
 // Content size fitters go children first: a parent fits around what its children have become.
 void Canvas::FitNode(size_t index) {
-    const LayoutNode& n = layoutTree_[index];
-    for (size_t c = index + 1; c < n.end; c = layoutTree_[c].end)
-        if (layoutTree_[c].object->activeSelf()) FitNode(c);
+    const LayoutNode& n = layoutTree_.nodes[index];
+    for (size_t c = index + 1; c < n.end; c = layoutTree_.nodes[c].end)
+        if (layoutTree_.nodes[c].object->activeSelf()) FitNode(c);
     if (n.fitter && n.fitter->enabled()) n.fitter->Fit();
 }
 
@@ -204,12 +204,12 @@ void Canvas::FitNode(size_t index) {
 // Nothing below an element changes its rectangle, so each one's is worked out once for its
 // children.
 void Canvas::ArrangeNode(size_t index, const UiRect& parentRect) {
-    const LayoutNode& n = layoutTree_[index];
+    const LayoutNode& n = layoutTree_.nodes[index];
     if (n.rect) n.rect->SyncIn(parentRect);
     if (n.group && n.group->enabled()) n.group->Rebuild();
     const UiRect own = n.rect ? n.rect->RectIn(parentRect) : UiRect{};
-    for (size_t c = index + 1; c < n.end; c = layoutTree_[c].end)
-        if (layoutTree_[c].object->activeSelf()) ArrangeNode(c, own);
+    for (size_t c = index + 1; c < n.end; c = layoutTree_.nodes[c].end)
+        if (layoutTree_.nodes[c].object->activeSelf()) ArrangeNode(c, own);
 }
 
 void Canvas::BuildDrawList(UiDrawList& list) {

@@ -92,11 +92,23 @@ private:
         ContentSizeFitter* fitter = nullptr;
         uint32_t end = 0;  ///< one past the last node of this object's subtree
     };
+    /// The kept tree; a copy of a canvas (Instantiate by assignment) starts without one, since
+    /// the nodes point into the original's objects.
+    struct LayoutTree {
+        std::vector<LayoutNode> nodes;
+        uint64_t version = 0;  ///< HierarchyVersion the tree was taken at (0: never)
+        LayoutTree() = default;
+        LayoutTree(const LayoutTree&) {}
+        LayoutTree& operator=(const LayoutTree&) {
+            nodes.clear();
+            version = 0;
+            return *this;
+        }
+    };
     void TakeLayoutTree();
     void FitNode(size_t index);
     void ArrangeNode(size_t index, const UiRect& parentRect);
-    std::vector<LayoutNode> layoutTree_;
-    uint64_t layoutTreeVersion_ = 0;  ///< HierarchyVersion the tree was taken at (0: never)
+    LayoutTree layoutTree_;
 };
 
 }  // namespace eng
