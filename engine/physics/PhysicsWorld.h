@@ -32,10 +32,12 @@ class WorldImpl;
 
 struct PhysicsSettings {
     Vector3 gravity = Vector3(0.0f, -9.81f, 0.0f);  ///< m/s²
-    int solverIterations = 50;        ///< a drive-held figure jitters below about 50
-    /// Share of last step's impulse each joint row starts its solve from, 0..1; a warm start
-    /// lets a figure held by drives settle in far fewer iterations.
-    float jointWarmStart = 0.0f;
+    /// Solver passes per step. A drive-held figure jitters below about 50 when its joints start
+    /// each step cold; warm-started at the share below, 25 hold it as steady.
+    int solverIterations = 25;
+    /// Share of last step's impulse each joint row starts its solve from, 0..1 (0: cold). A
+    /// full share overshoots on stiff chains; 0.8 settles them.
+    float jointWarmStart = 0.8f;
     float sleepLinearVelocity = 0.1f;   ///< m/s; below this (and the angular one) for 2 s a body sleeps
     float sleepAngularVelocity = 0.1f;  ///< rad/s
     float contactOffset = 0.01f;      ///< m; closer than this counts as touching

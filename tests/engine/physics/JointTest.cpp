@@ -354,3 +354,58 @@ TEST_F(JointTest, AJointWithoutABodyOnItsObjectReportsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+/// How much longer than its links a chain hanging from a world pivot is after two seconds, m,
+/// with a heavier weight at its end: an arm carrying a box.
+float ChainStretch(const PhysicsSettings& settings, int links, float linkMass, float endMass) {
+    Runtime runtime(std::make_unique<SyntheticClock>(static_cast<double>(kStep)));
+    PhysicsWorld world(runtime, settings);
+    constexpr float kLink = 0.25f;
+    Rigidbody* previous = nullptr;
+    GameObject* last = nullptr;
+    for (int i = 0; i < links; ++i) {
+        auto* g = GameObject::Create("link");
+        g->transform()->SetPosition({0, -kLink * (static_cast<float>(i) + 0.5f), 0});
+        g->AddComponent<BoxCollider>()->size = {0.06f, kLink, 0.06f};
+        auto* body = g->AddComponent<Rigidbody>();
+        body->mass = i == links - 1 ? endMass : linkMass;
+        auto* joint = g->AddComponent<ConfigurableJoint>();
+        joint->anchor = {0, kLink / 2, 0};
+        joint->connectedBody = previous;
+        joint->xMotion = joint->yMotion = joint->zMotion = ConfigurableJointMotion::Locked;
+        joint->enableCollision = false;
+        previous = body;
+        last = g;
+    }
+    runtime.Frames(100);
+    const float bottom = last->transform()->TransformPoint({0, -kLink / 2, 0}).y;
+    return -bottom - kLink * static_cast<float>(links);
+}
+
+struct ChainCase {
+    int links;
+    float linkMass, endMass;
+};
+
+class JointWarmStart : public ::testing::TestWithParam<ChainCase> {};
+
+}  // namespace
+
+TEST_P(JointWarmStart, ChainsStartedFromTheirLastImpulsesStretchFarLessAtTheSameIterations) {
+    const ChainCase c = GetParam();
+    PhysicsSettings cold;
+    cold.jointWarmStart = 0.0f;
+    PhysicsSettings warm;  // the defaults: warm-started, at the default iterations
+    ASSERT_GT(warm.jointWarmStart, 0.0f);
+    cold.solverIterations = warm.solverIterations;
+    const float coldStretch = ChainStretch(cold, c.links, c.linkMass, c.endMass);
+    const float warmStretch = ChainStretch(warm, c.links, c.linkMass, c.endMass);
+    EXPECT_GT(warmStretch, -1e-4f) << "the chain hangs straight down, it does not swing";
+    EXPECT_LT(warmStretch, 0.4f * coldStretch) << "cold " << coldStretch << " m, warm " << warmStretch << " m";
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, JointWarmStart,
+                         ::testing::Values(ChainCase{3, 1.4f, 5.0f}, ChainCase{5, 1.4f, 5.0f},
+                                           ChainCase{5, 1.4f, 20.0f}, ChainCase{5, 0.5f, 5.0f}));
