@@ -126,6 +126,9 @@ Json Body(float mass) {
     b["angularDrag"] = 0.05f;
     b["maxAngularVelocity"] = 20.0f;
     b["neverSleep"] = true;
+    // The parts are held together by joints and never outrun their own size against the
+    // house, so the costly swept test is left to the props the mover throws.
+    b["collisionDetectionMode"] = "Discrete";
     return b;
 }
 
