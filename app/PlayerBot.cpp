@@ -92,6 +92,11 @@ constexpr double kLimpWait = 3.0;  ///< s a limp mover is left alone to stand up
 constexpr double kLimpDrag = 0.7;  ///< s of each drag
 constexpr float kNearProp = 1.0f;     ///< m from a prop where the last steps slow down
 constexpr float kNearPropStick = 0.6f; ///< stick deflection of those steps: the chest shoves a prop less
+constexpr float kUnderfoot = 0.45f;   ///< m from a prop where the hands already reach past it
+constexpr float kTrailSpacing = 0.5f;  ///< m between the points of the trail the mover leaves
+constexpr size_t kTrailLength = 12;   ///< points kept
+constexpr float kRetreat = 1.5f;      ///< m a stuck mover backs out along its trail
+constexpr double kRetreatTime = 2.5;  ///< s that may take at most
 }  // namespace
 
 PlayerBot::PlayerBot(VirtualInput& input, uint32_t seed) : input_(input), random_(seed * 7919u + 13u) {}
@@ -145,6 +150,8 @@ bool PlayerBot::HandleScreens() {
 }
 
 void PlayerBot::LookUpLevel() {
+    trail_.clear();
+    retreating_ = false;
     auto* apr = eng::FindObjectOfType<game::APRController>();
     mover_ = apr ? apr->Id() : eng::ObjectId{};
     auto* button = eng::FindObjectOfType<game::UIButtonThrown>();
@@ -326,8 +333,12 @@ void PlayerBot::PlayLevel() {
         if (limpSince_ < 0.0) limpSince_ = now;
         const double limp = now - limpSince_;
         const bool drag = limp > kLimpWait && std::fmod(limp - kLimpWait, kLimpWait + kLimpDrag) < kLimpDrag;
+        // Each drag after the first turns a quarter further round: the way it was heading may
+        // lead along a table top rather than off it.
+        const float turns = std::floor(static_cast<float>((limp - kLimpWait) / (kLimpWait + kLimpDrag)));
+        const Vector3 dragTo = eng::Quaternion::AngleAxis(90.0f * turns, Vector3::Up()) * lastAim_;
         if (drag && lastAim_.SqrMagnitude() > 0.0f)
-            Steer(at, at + lastAim_);
+            Steer(at, at + dragTo);
         else
             input_.SetJoystick({});
         Punch(false, now);
@@ -338,8 +349,20 @@ void PlayerBot::PlayLevel() {
     }
     limpSince_ = -1.0;
     if (now < unstickUntil_) {
-        input_.SetJoystick(unstickDirection_);
-        return;
+        if (!retreating_) {
+            input_.SetJoystick(unstickDirection_);
+            return;
+        }
+        if ((Flat(retreatTo_) - Flat(at)).Magnitude() > kTrailSpacing) {
+            Steer(at, retreatTo_);
+            return;
+        }
+        unstickUntil_ = now;  // back where it was free: plan again from here
+    }
+    retreating_ = false;
+    if (trail_.empty() || (Flat(at) - Flat(trail_.back())).Magnitude() > kTrailSpacing) {
+        trail_.push_back(at);
+        if (trail_.size() > kTrailLength) trail_.erase(trail_.begin());
     }
 
     eng::GameObject* held = HeldProp();
@@ -412,16 +435,34 @@ void PlayerBot::PlayLevel() {
         lastProgressAt_ = now;
     } else if (now - lastProgressAt_ > 2.5) {
         // A prop that stays out of reach after a few tries is left for later.
-        if (!held && ++unsticks_ >= 3) {
+        ++unsticks_;
+        if (!held && unsticks_ >= 3) {
             avoid_.emplace_back(goalObject->Id(), now + 15.0);
             target_ = {};
         }
-        float angle = random_.Range(60.0f, 120.0f) * (random_.Value() < 0.5f ? -1.0f : 1.0f);
-        Vector3 side = eng::Quaternion::AngleAxis(angle, Vector3::Up()) * Flat(aim - at).Normalized();
+        // Standing over a prop, the hands pass above it: step off it first. A carried prop
+        // caught on a door frame comes free backing out at a slant more often than sideways.
+        const float sign = random_.Value() < 0.5f ? -1.0f : 1.0f;
+        float angle = random_.Range(60.0f, 120.0f) * sign;
+        if (!held && d < kUnderfoot) angle = 180.0f + random_.Range(-30.0f, 30.0f);
+        else if (held && unsticks_ % 2 == 0) angle = 180.0f - random_.Range(20.0f, 45.0f) * sign;
+        const Vector3 ahead = (Flat(aim - at).SqrMagnitude() > 1e-4f ? Flat(aim - at) : lastAim_).Normalized();
+        Vector3 side = eng::Quaternion::AngleAxis(angle, Vector3::Up()) * ahead;
         Steer(at, at + side);
         unstickDirection_ = input_.joystick();
         unstickUntil_ = now + 0.8;
-        lastProgressAt_ = now + 0.8;
+        // Tried before and still stuck, in a corner or a doorway with a prop across it: walk
+        // back the way it came, where there was room, and plan again from there.
+        if (unsticks_ >= 2 && !(!held && d < kUnderfoot)) {
+            for (auto it = trail_.rbegin(); it != trail_.rend(); ++it) {
+                if ((Flat(*it) - Flat(at)).Magnitude() < kRetreat) continue;
+                retreating_ = true;
+                retreatTo_ = *it;
+                unstickUntil_ = now + kRetreatTime;
+                break;
+            }
+        }
+        lastProgressAt_ = unstickUntil_;
         bestDistance_ = 1e9f;
         goal_ = Goal::Unstick;
         return;

@@ -68,6 +68,10 @@ private:
     float bestDistance_ = 1e9f;
     eng::ObjectId target_;
     double unstickUntil_ = 0.0;
+    /// Where the mover has walked lately, a point every half metre: free floor to back out to.
+    std::vector<eng::Vector3> trail_;
+    bool retreating_ = false;        ///< the unsticking walks back along the trail
+    eng::Vector3 retreatTo_;
     eng::Vector2 unstickDirection_;
     double throwCooldownUntil_ = 0.0;
     NavGrid grid_;
