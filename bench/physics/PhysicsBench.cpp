@@ -21,6 +21,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/internal/JointConstraint.h"
+#include "engine/physics/internal/JointSolver.h"
 
 namespace {
 
@@ -132,6 +133,7 @@ struct OurScene {
             auto* rb = g->AddComponent<eng::Rigidbody>();
             rb->mass = p.mass;
             rb->neverSleep = true;
+            rb->collisionDetectionMode = eng::CollisionDetectionMode::Discrete;  // as the mover's parts
             auto* j = g->AddComponent<eng::ConfigurableJoint>();
             j->anchor = p.anchor - p.pos;
             if (p.parent >= 0) j->connectedBody = parts[static_cast<size_t>(p.parent)];
@@ -165,7 +167,7 @@ struct RawScene {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    eng::detail::JointSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> statics;
@@ -203,7 +205,9 @@ struct RawScene {
 
     RawScene(int props, bool awake) {
         world.setGravity(btVector3(0, -9.81f, 0));
-        world.getSolverInfo().m_numIterations = 50;
+        const eng::PhysicsSettings settings;
+        world.getSolverInfo().m_numIterations = settings.solverIterations;
+        solver.warmStart = settings.jointWarmStart;
         world.setForceUpdateAllAabbs(false);
         for (const StaticBox& s : House()) {
             auto o = std::make_unique<btCollisionObject>();
@@ -221,20 +225,16 @@ struct RawScene {
         std::vector<btRigidBody*> parts;
         for (const Part& p : Figure()) {
             btCollisionShape* shape = nullptr;
-            float minHalf = 0;
             if (p.kind == Kind::Box) {
                 shape = BoxShape(p.size);
-                minHalf = std::min({p.size.x, p.size.y, p.size.z}) * 0.5f;
             } else if (p.kind == Kind::Sphere) {
                 shapes.push_back(std::make_unique<btSphereShape>(p.size.x));
                 shape = shapes.back().get();
-                minHalf = p.size.x;
             } else {
                 shapes.push_back(std::make_unique<btCapsuleShape>(p.size.x, p.size.y - 2 * p.size.x));
                 shape = shapes.back().get();
-                minHalf = p.size.x;
             }
-            btRigidBody* b = Body(shape, p.mass, p.pos, minHalf, true);
+            btRigidBody* b = Body(shape, p.mass, p.pos, 0.0f, true);  // discrete, as ours
             btTransform frameA;
             frameA.setIdentity();
             frameA.setOrigin(V(p.anchor - p.pos));
