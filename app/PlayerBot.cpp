@@ -442,9 +442,10 @@ void PlayerBot::PlayLevel() {
         }
         // Standing over a prop, the hands pass above it: step off it first. A carried prop
         // caught on a door frame comes free backing out at a slant more often than sideways.
+        const bool underfoot = !held && d < kUnderfoot;
         const float sign = random_.Value() < 0.5f ? -1.0f : 1.0f;
         float angle = random_.Range(60.0f, 120.0f) * sign;
-        if (!held && d < kUnderfoot) angle = 180.0f + random_.Range(-30.0f, 30.0f);
+        if (underfoot) angle = 180.0f + random_.Range(-30.0f, 30.0f);
         else if (held && unsticks_ % 2 == 0) angle = 180.0f - random_.Range(20.0f, 45.0f) * sign;
         const Vector3 ahead = (Flat(aim - at).SqrMagnitude() > 1e-4f ? Flat(aim - at) : lastAim_).Normalized();
         Vector3 side = eng::Quaternion::AngleAxis(angle, Vector3::Up()) * ahead;
@@ -453,7 +454,7 @@ void PlayerBot::PlayLevel() {
         unstickUntil_ = now + 0.8;
         // Tried before and still stuck, in a corner or a doorway with a prop across it: walk
         // back the way it came, where there was room, and plan again from there.
-        if (unsticks_ >= 2 && !(!held && d < kUnderfoot)) {
+        if (unsticks_ >= 2 && !underfoot) {
             for (auto it = trail_.rbegin(); it != trail_.rend(); ++it) {
                 if ((Flat(*it) - Flat(at)).Magnitude() < kRetreat) continue;
                 retreating_ = true;

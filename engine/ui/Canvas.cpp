@@ -152,11 +152,7 @@ void Canvas::UpdateLayout() {
     FitNode(0);
     // The canvas's own parent is outside the tree: its rectangle comes the long way.
     const LayoutNode& root = layoutTree_.nodes[0];
-    if (root.rect) root.rect->Sync();
-    if (root.group && root.group->enabled()) root.group->Rebuild();
-    const UiRect rootRect = root.rect ? root.rect->rect() : UiRect{};
-    for (size_t c = 1; c < root.end; c = layoutTree_.nodes[c].end)
-        if (layoutTree_.nodes[c].object->activeSelf()) ArrangeNode(c, rootRect);
+    ArrangeNode(0, root.rect ? root.rect->ParentRect() : UiRect{});
 }
 
 void Canvas::TakeLayoutTree() {
