@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "engine/core/Application.h"
@@ -18,7 +19,22 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-bool ReadNumber(std::istringstream& in, double& v) { return static_cast<bool>(in >> v); }
+bool ReadNumber(std::istringstream& in, double& v) { return static_cast<bool>(in >> v) && std::isfinite(v); }
+
+// A `#` starts a comment anywhere on a line, except inside a quoted element name.
+std::string WithoutComment(const std::string& line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == '#' && !quoted) return Trim(line.substr(0, i));
+    }
+    return line;
+}
+
+// Screen positions are pixels: anything beyond this is a typing error, and a value past the
+// float range would become infinite.
+constexpr double kMaxPixel = 100000.0;
+constexpr int kMaxFinger = 255;
 
 std::string RestOf(std::istringstream& in) {
     std::string rest;
@@ -41,8 +57,8 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
     };
     while (std::getline(lines, raw)) {
         ++lineNo;
-        std::string line = Trim(raw);
-        if (line.empty() || line[0] == '#') continue;
+        std::string line = WithoutComment(Trim(raw));
+        if (line.empty()) continue;
         std::istringstream in(line);
         ScriptEvent e;
         e.line = lineNo;
@@ -83,6 +99,10 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
                 return fail("touch needs begin, move or end");
             if (!ReadNumber(in, finger) || !ReadNumber(in, x) || !ReadNumber(in, y))
                 return fail("touch needs a finger number and a position x y");
+            if (finger < 0 || finger > kMaxFinger || finger != std::floor(finger))
+                return fail(fmt::format("touch finger must be a whole number within 0..{}", kMaxFinger));
+            if (x < -kMaxPixel || x > kMaxPixel || y < -kMaxPixel || y > kMaxPixel)
+                return fail(fmt::format("touch position must be within -{0}..{0} pixels", kMaxPixel));
             e.kind = ScriptEvent::Kind::Touch;
             e.finger = static_cast<int>(finger);
             e.value = {static_cast<float>(x), static_cast<float>(y)};

@@ -1,6 +1,7 @@
 #pragma once
 /// `--script FILE`: timed input events, one per line, applied at the start of the first frame
-/// whose game time has reached them. Blank lines and lines starting with # are skipped.
+/// whose game time has reached them. Blank lines are skipped; `#` starts a comment
+/// (anywhere on a line, except inside a quoted element name).
 ///
 ///     <seconds> joystick <x> <y>          hold the on-screen joystick at (x, y), -1..1; 0 0 lets go
 ///     <seconds> key <down|up> <name>      a key by name ("space", "w", "left shift")

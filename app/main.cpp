@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <vector>
 
 #include "app/Modules.h"
 #include "app/InputScript.h"
@@ -88,6 +89,21 @@ int Run(const app::Options& opt) {
     }
     app::LevelWatch watch(opt.autoplay);
     runtime.AddSystem(&watch);
+    // However the run ends, the scenes go first and then the systems added here, before any of
+    // them is destroyed (the runtime must not be left holding a system that is gone).
+    struct Teardown {
+        eng::Runtime& runtime;
+        std::vector<eng::EngineSystem*> added;
+        bool done = false;
+        void Run() {
+            if (done) return;
+            done = true;
+            runtime.UnloadAll();
+            for (auto it = added.rbegin(); it != added.rend(); ++it) runtime.RemoveSystem(*it);
+        }
+        ~Teardown() { Run(); }
+    } teardown{runtime, {&virtualInput, scriptPlayer.get(), bot.get(), &watch}};
+    std::erase(teardown.added, nullptr);
     std::string first = opt.scene;
     if (first.empty() && !eng::SceneManager::BuildList().empty()) first = eng::SceneManager::BuildList().front();
     if (!first.empty() && !eng::SceneManager::LoadSceneNow(first)) {
@@ -130,11 +146,7 @@ int Run(const app::Options& opt) {
                          *opt.levels);
         code = 3;
     }
-    runtime.UnloadAll();
-    runtime.RemoveSystem(&watch);
-    if (bot) runtime.RemoveSystem(bot.get());
-    if (scriptPlayer) runtime.RemoveSystem(scriptPlayer.get());
-    runtime.RemoveSystem(&virtualInput);
+    teardown.Run();
     if (!opt.screenshot.empty() && !shotOk) return 1;
     if (opt.stats) {
         double game = runtime.time().time;

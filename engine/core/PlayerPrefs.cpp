@@ -3,9 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <limits>
 #include <map>
 
 #include "engine/core/Application.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -39,7 +41,9 @@ void EnsureLoaded() {
         Log::Errorf("Settings file {}: {}; using the defaults", file.string(), err);
         return;
     }
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    std::string where;
+    const std::string limit = JsonLimits::Check(text, &where);
+    nlohmann::json j = limit.empty() ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
     bool ok = j.is_object();
     if (ok) {
         for (auto it = j.begin(); it != j.end(); ++it) {
@@ -51,11 +55,25 @@ void EnsureLoaded() {
     }
     if (!ok) {
         std::string aside = MoveAsideCorrupt(file.string());
-        Log::Errorf("Settings file {} is not a JSON object of integers; kept it as {} and using the defaults",
-                    file.string(), aside.empty() ? std::string("(could not move it)") : aside);
+        Log::Errorf("Settings file {} {}; kept it as {} and using the defaults", file.string(),
+                    limit.empty() ? "is not a JSON object of integers" : "is refused: " + where + ": " + limit,
+                    aside.empty() ? std::string("(could not move it)") : aside);
         return;
     }
-    for (auto it = j.begin(); it != j.end(); ++it) s.values[it.key()] = it.value().get<int>();
+    // A setting is a 32-bit integer; one beyond that range is dropped (its default applies)
+    // and the others are kept.
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const bool fits = it.value().is_number_unsigned()
+                              ? it.value().get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                              : it.value().get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                    it.value().get<int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) {
+            Log::Errorf("Settings file {}: \"{}\" is {}, beyond a 32-bit integer; using its default", file.string(),
+                        it.key(), it.value().dump());
+            continue;
+        }
+        s.values[it.key()] = it.value().get<int>();
+    }
 }
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "engine/data/DataProblem.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/data/DataAsset.h"
 
 #include <map>
@@ -32,6 +33,11 @@ std::shared_ptr<Asset> ReadDataAsset(
     std::string text, error;
     if (!ReadWholeFile(file, text, &error)) {
         problems.Add(displayName, "$", "cannot read the file: " + error);
+        return nullptr;
+    }
+    std::string where;
+    if (std::string limit = JsonLimits::Check(text, &where); !limit.empty()) {
+        problems.Add(displayName, where, limit);
         return nullptr;
     }
     Json doc;

@@ -1,4 +1,5 @@
 #include "engine/data/DataProblem.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/data/SceneLoader.h"
 
 #include <map>
@@ -307,7 +308,7 @@ private:
         }
     }
 
-    static constexpr int kMaxDepth = 200;
+    static constexpr int kMaxDepth = 100;  ///< object levels; each takes two levels of the file's JSON nesting
 
     const SceneFile& file_;
     Scene& scene_;
@@ -324,6 +325,11 @@ std::shared_ptr<const SceneFile> SceneFile::Parse(std::string_view text, DataFil
     auto file = std::shared_ptr<SceneFile>(new SceneFile());
     file->displayName_ = std::move(displayName);
     file->kind_ = kind;
+    std::string where;
+    if (std::string limit = JsonLimits::Check(text, &where); !limit.empty()) {
+        problems.Add(file->displayName_, where, limit);
+        return nullptr;
+    }
     try {
         file->doc_ = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {

@@ -1,4 +1,5 @@
 #include "engine/data/DataProblem.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/data/SceneManager.h"
 
 #include <algorithm>
@@ -235,6 +236,9 @@ bool SceneManager::Configure(const fs::path& assetsDir) {
     std::string text, error;
     if (!ReadWholeFile(buildFile, text, &error)) {
         problems.Add(buildFile.string(), "$", "cannot read the build order: " + error);
+        ok = false;
+    } else if (std::string where, limit = JsonLimits::Check(text, &where); !limit.empty()) {
+        problems.Add(buildFile.string(), where, limit);
         ok = false;
     } else {
         try {

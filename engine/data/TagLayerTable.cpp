@@ -1,4 +1,5 @@
 #include "engine/data/DataProblem.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/data/TagLayerTable.h"
 
 #include "engine/core/Application.h"
@@ -18,6 +19,11 @@ bool LoadTagsAndLayers(const std::filesystem::path& file, DataProblems& problems
     std::string text, error;
     if (!ReadWholeFile(file, text, &error)) {
         problems.Add(name, "$", "cannot read the file: " + error);
+        return false;
+    }
+    std::string where;
+    if (std::string limit = JsonLimits::Check(text, &where); !limit.empty()) {
+        problems.Add(name, where, limit);
         return false;
     }
     Json doc;

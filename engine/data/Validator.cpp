@@ -1,4 +1,5 @@
 #include "engine/data/DataProblem.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/data/Validator.h"
 
 #include <algorithm>
@@ -98,6 +99,11 @@ private:
         std::string text, error;
         if (!ReadWholeFile(f, text, &error)) {
             out_.Add(rel, "$", "cannot read the file: " + error);
+            return std::nullopt;
+        }
+        std::string where;
+        if (std::string limit = JsonLimits::Check(text, &where); !limit.empty()) {
+            out_.Add(rel, where, limit);
             return std::nullopt;
         }
         try {

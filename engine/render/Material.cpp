@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonLimits.h"
 #include "engine/math/Mathf.h"
 
 namespace eng {
@@ -87,6 +88,8 @@ std::shared_ptr<Material> Material::FromJson(std::string_view text, const std::s
         if (error) *error = fmt::format("{}: {}: {}", fileName, where, what);
         return nullptr;
     };
+    std::string where;
+    if (std::string limit = JsonLimits::Check(text, &where); !limit.empty()) return fail(where, limit);
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) return fail("$", "expected valid JSON");
     if (!doc.is_object()) return fail("$", "expected an object");

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <mutex>
 
+#include "engine/core/JsonLimits.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 
@@ -377,6 +378,8 @@ AssetPtr<Mesh> Mesh::FromJson(std::string_view text, const std::string& fileName
         if (error) *error = fmt::format("{}: {}: {}", fileName, where, what);
         return nullptr;
     };
+    std::string where;
+    if (std::string limit = JsonLimits::Check(text, &where); !limit.empty()) return fail(where, limit);
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) return fail("$", "expected valid JSON");
     if (!doc.is_object()) return fail("$", "expected an object with \"parts\"");

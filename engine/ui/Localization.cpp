@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/Application.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -24,6 +25,11 @@ Table& T() {
 }
 
 bool Parse(std::string_view text, Table& out, std::string* error) {
+    std::string where;
+    if (std::string limit = eng::JsonLimits::Check(text, &where); !limit.empty()) {
+        if (error) *error = where + ": " + limit;
+        return false;
+    }
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         if (error) *error = "not a JSON object";

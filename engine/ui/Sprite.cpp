@@ -6,6 +6,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Application.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 
@@ -68,8 +70,13 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::filesystem::path& file, std:
     std::filesystem::path side = file;
     side += ".json";
     if (std::filesystem::exists(side)) {
-        std::ifstream in(side);
-        nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        std::string text, where;
+        if (!eng::ReadWholeFile(side, text, error)) return nullptr;
+        if (std::string limit = eng::JsonLimits::Check(text, &where); !limit.empty()) {
+            if (error) *error = side.string() + ": " + where + ": " + limit;
+            return nullptr;
+        }
+        nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
         if (j.is_discarded() || !j.is_object()) {
             if (error) *error = "sprite border file is not a JSON object: " + side.string();
             return nullptr;

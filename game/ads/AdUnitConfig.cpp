@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "engine/services/AdMediationSdk.h"
 
@@ -55,6 +56,8 @@ AdUnitConfig AdUnitConfig::Load(const std::filesystem::path& path) {
     };
     std::string text, error;
     if (!eng::ReadWholeFile(path, text, &error)) return fail(error);
+    std::string limitAt;
+    if (std::string limit = eng::JsonLimits::Check(text, &limitAt); !limit.empty()) return fail(limitAt + ": " + limit);
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) return fail("not valid JSON");
     if (!doc.is_object()) return fail("expected an object with the groups builtIn, test, android, ios");

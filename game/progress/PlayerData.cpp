@@ -3,9 +3,12 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <limits>
 #include <system_error>
 
 #include "engine/core/Application.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
 #include "game/progress/RecordJson.h"
@@ -230,9 +233,13 @@ void PlayerData::Load() {
         return;
     }
     loaded->saveFile = file.string();
-    loaded->Repair(file.string());
+    const bool repaired = loaded->Repair(file.string());
     S().instance = std::move(loaded);  // `this` may be gone from here on
     S().diskGood = true;
+    if (repaired) {
+        Log::Infof("{}: saving the repaired progress", file.string());
+        S().instance->Save();
+    }
 }
 
 void PlayerData::RecoverFrom(const fs::path& file, const std::string& problem) {
@@ -321,6 +328,11 @@ std::string PlayerData::ToJsonText() const {
 }
 
 std::unique_ptr<PlayerData> PlayerData::FromJsonText(const std::string& text, std::string* error) {
+    std::string where;
+    if (std::string limit = eng::JsonLimits::Check(text, &where); !limit.empty()) {
+        if (error) *error = where + ": " + limit;
+        return nullptr;
+    }
     recordjson::ReadJson doc = recordjson::ReadJson::parse(text, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         if (error) *error = text.empty() ? "the file is empty" : "the file is not valid JSON";
@@ -357,47 +369,159 @@ std::unique_ptr<PlayerData> PlayerData::FromJsonText(const std::string& text, st
     return d;
 }
 
-void PlayerData::Repair(const std::string& file) {
+bool PlayerData::Repair(const std::string& file) {
+    bool repaired = false;
     bool droppedEquipped = false;
+    const size_t charactersRead = characters.size(), accessoriesRead = accessories.size();
     DropUnsafeIds(characters, "characters", file, droppedEquipped);
     bool droppedAccessory = false;
     DropUnsafeIds(accessories, "accessories", file, droppedAccessory);
+    repaired = characters.size() != charactersRead || accessories.size() != accessoriesRead;
 
-    bool anyEquipped = false;
-    for (const auto& c : characters) anyEquipped = anyEquipped || c->isEquipped;
-    if ((droppedEquipped || characters.empty()) && !anyEquipped) {
-        // Fall back to the catalogue's starting character, which every player owns.
-        const auto& db = S().characters;
-        if (db && !db->characters.empty()) {
-            const CharacterData& start = db->characters.front();
-            std::shared_ptr<CharacterData> found;
-            for (const auto& c : characters)
-                if (c->uniqueID == start.uniqueID) {
-                    found = c;
+    repaired = RepairCounters(file) || repaired;
+    repaired = RepairLevels(file) || repaired;
+    repaired = RepairCharacter(file, droppedEquipped) || repaired;
+    if (usedCharacter && !IsSafeItemId(usedCharacter->uniqueID)) usedCharacter.reset();
+    return repaired;
+}
+
+// Counters come from outside and feed additions: each is held to the range the game can reach,
+// so that no later step overflows.
+bool PlayerData::RepairCounters(const std::string& file) {
+    bool repaired = false;
+    auto clamp = [&](const char* key, int32_t& value, int32_t lowest, int32_t highest) {
+        if (value >= lowest && value <= highest) return;
+        const int32_t was = value;
+        value = value < lowest ? lowest : highest;
+        Log::Errorf("{}: {} {} is out of range {}..{}; using {}", file, key, was, lowest, highest, value);
+        repaired = true;
+    };
+    int32_t items = 0, highestPriority = 0;
+    auto count = [&](const auto& list) {
+        for (const auto& r : list) {
+            ++items;
+            highestPriority = std::max(highestPriority, r->priorityUnlock);
+        }
+    };
+    count(characters);
+    count(accessories);
+    clamp("coins", coins, 0, std::numeric_limits<int32_t>::max());
+    clamp("numberOfItemsUnlocked", numberOfItemsUnlocked, 0, items);
+    // One past the last priority means "everything unlocked"; a new save starts at 1.
+    clamp("priorityOfItemBeingUnlocked", priorityOfItemBeingUnlocked, 0, highestPriority + 1);
+    return repaired;
+}
+
+// The level list follows the catalogue: records the catalogue does not know are dropped,
+// missing ones are added locked, names come from the catalogue. The level the game starts at
+// must then be one of the list; if it is not, the highest unlocked level at or below it is.
+bool PlayerData::RepairLevels(const std::string& file) {
+    bool repaired = false;
+    const auto& db = S().levels;
+    if (db && !db->Levels.empty()) {
+        LevelList next;
+        next.reserve(db->Levels.size());
+        for (const LevelData& known : db->Levels) {
+            std::shared_ptr<LevelData> mine;
+            for (const auto& l : levels)
+                if (l->LevelNumber == known.LevelNumber) {
+                    mine = l;
                     break;
                 }
-            if (!found) {
-                found = std::make_shared<CharacterData>();
-                found->CopyProgressFieldsFrom(start);
-                characters.insert(characters.begin(), found);
+            if (!mine) {
+                mine = std::make_shared<LevelData>();
+                mine->LevelNumber = known.LevelNumber;
+                mine->IsUnlocked = known.IsUnlocked || next.empty();
+                mine->CoinsForCompletingLevel = known.CoinsForCompletingLevel;
+                Log::Errorf("{}: level {} was missing from the save; added it", file, known.LevelNumber);
+                repaired = true;
             }
-            found->isUnlocked = true;
-            found->isPurchased = true;
-            found->percentageUnlocked = 100.0f;
-            found->isEquipped = true;
-            usedCharacter = found;
-            Log::Infof("{}: the equipped character was refused; playing \"{}\" instead", file, found->uniqueID);
+            if (mine->LevelName != known.LevelName) {
+                Log::Errorf("{}: level {} is named \"{}\"; using the catalogue's \"{}\"", file, known.LevelNumber,
+                            mine->LevelName, known.LevelName);
+                mine->LevelName = known.LevelName;
+                repaired = true;
+            }
+            next.push_back(std::move(mine));
         }
-    }
-    if (usedCharacter && !IsSafeItemId(usedCharacter->uniqueID)) usedCharacter.reset();
-
-    if (!mostAdvancedLevel && !levels.empty()) {
-        std::shared_ptr<LevelData> best = levels.front();
         for (const auto& l : levels)
-            if (l->IsUnlocked && l->LevelNumber > best->LevelNumber) best = l;
-        mostAdvancedLevel = std::make_shared<LevelData>(*best);
-        Log::Infof("{}: no mostAdvancedLevel; starting at level {}", file, best->LevelNumber);
+            if (std::find(next.begin(), next.end(), l) == next.end()) {
+                Log::Errorf("{}: level {} (\"{}\") is not in the catalogue; that record is dropped", file,
+                            l->LevelNumber, l->LevelName);
+                repaired = true;
+            }
+        levels.swap(next);
     }
+    if (levels.empty()) return repaired;
+    if (!levels.front()->IsUnlocked) {
+        levels.front()->IsUnlocked = true;  // the first level is always open
+        repaired = true;
+    }
+
+    std::shared_ptr<LevelData> same;
+    if (mostAdvancedLevel)
+        for (const auto& l : levels)
+            if (l->LevelNumber == mostAdvancedLevel->LevelNumber && l->LevelName == mostAdvancedLevel->LevelName &&
+                !l->LevelName.empty())
+                same = l;
+    if (same) return repaired;
+
+    const int64_t ceiling = mostAdvancedLevel ? mostAdvancedLevel->LevelNumber : std::numeric_limits<int64_t>::max();
+    std::shared_ptr<LevelData> best = levels.front();
+    for (const auto& l : levels)
+        if (l->IsUnlocked && l->LevelNumber <= ceiling && l->LevelNumber > best->LevelNumber) best = l;
+    if (mostAdvancedLevel)
+        Log::Errorf("{}: mostAdvancedLevel (level {}, \"{}\") is not a level of the game; starting at level {}", file,
+                    mostAdvancedLevel->LevelNumber, mostAdvancedLevel->LevelName, best->LevelNumber);
+    else
+        Log::Infof("{}: no mostAdvancedLevel; starting at level {}", file, best->LevelNumber);
+    mostAdvancedLevel = best;
+    return true;
+}
+
+// Exactly the catalogue's characters can be played; with none of them equipped the starting
+// character, which every player owns, is.
+bool PlayerData::RepairCharacter(const std::string& file, bool droppedEquipped) {
+    bool repaired = false;
+    const auto& db = S().characters;
+    if (!db || db->characters.empty()) return false;
+    bool anyEquipped = false;
+    for (const auto& c : characters) {
+        if (!c->isEquipped) continue;
+        const bool known = std::any_of(db->characters.begin(), db->characters.end(),
+                                       [&](const CharacterData& k) { return k.uniqueID == c->uniqueID; });
+        if (!known) {
+            Log::Errorf("{}: the equipped character \"{}\" is not in the catalogue", file, c->uniqueID);
+            c->isEquipped = false;
+            droppedEquipped = true;
+            repaired = true;
+        }
+        anyEquipped = anyEquipped || c->isEquipped;
+    }
+    if (anyEquipped) return repaired;
+
+    const CharacterData& start = db->characters.front();
+    std::shared_ptr<CharacterData> found;
+    for (const auto& c : characters)
+        if (c->uniqueID == start.uniqueID) {
+            found = c;
+            break;
+        }
+    if (!found) {
+        found = std::make_shared<CharacterData>();
+        found->CopyProgressFieldsFrom(start);
+        characters.insert(characters.begin(), found);
+    }
+    found->isUnlocked = true;
+    found->isPurchased = true;
+    found->percentageUnlocked = 100.0f;
+    found->isEquipped = true;
+    usedCharacter = found;
+    if (droppedEquipped)
+        Log::Infof("{}: the equipped character was refused; playing \"{}\" instead", file, found->uniqueID);
+    else
+        Log::Errorf("{}: no character is equipped; playing \"{}\"", file, found->uniqueID);
+    return true;
 }
 
 }  // namespace game

@@ -11,7 +11,9 @@
 /// order. Saving writes a temporary file, flushes it and renames it over "save.json"; the file
 /// it replaces is kept as "save.json.bak". A file that cannot be read or parsed is moved aside
 /// ("save.json.corrupt", numbered when one exists), and progress comes back from the backup
-/// or, failing that, from a new save. A failed write leaves the progress in memory; every later
+/// or, failing that, from a new save. A save that reads but points at nothing (a level or a
+/// character the catalogues do not hold, counters out of range) is repaired to the nearest
+/// playable state, each repair logged, and saved again. A failed write leaves the progress in memory; every later
 /// save tries again.
 #include <filesystem>
 #include <functional>
@@ -82,7 +84,12 @@ public:
     static void Reset();
 
 private:
-    void Repair(const std::string& file);
+    /// Brings a loaded save to a playable state (see RepairLevels and friends); true when it
+    /// changed anything, each change logged.
+    bool Repair(const std::string& file);
+    bool RepairCounters(const std::string& file);
+    bool RepairLevels(const std::string& file);
+    bool RepairCharacter(const std::string& file, bool droppedEquipped);
     static std::unique_ptr<PlayerData> ReadFile(const std::filesystem::path& file, std::string* error);
     static void RecoverFrom(const std::filesystem::path& file, const std::string& problem);
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Application.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "engine/services/Services.h"
 
@@ -68,6 +69,8 @@ LocalAdNetworkSettings LocalAdNetworkSettings::Load(const std::filesystem::path&
     };
     std::string text, error;
     if (!ReadWholeFile(path, text, &error)) return fail(error);
+    std::string where;
+    if (std::string limit = JsonLimits::Check(text, &where); !limit.empty()) return fail(where + ": " + limit);
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) return fail("not valid JSON");
     if (!doc.is_object()) return fail("expected an object at the top level");

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -10,6 +11,11 @@ namespace eng {
 std::filesystem::path RemoteConfig::DefaultPath() { return Application::assetsPath() / "config" / kFileName; }
 
 bool RemoteConfig::Parse(const std::string& text, Values& out, std::string& why) {
+    std::string where;
+    if (std::string limit = JsonLimits::Check(text, &where); !limit.empty()) {
+        why = where + ": " + limit;
+        return false;
+    }
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         why = "not valid JSON";

@@ -86,6 +86,24 @@ TEST_F(TempDataDir, PrefsPersistAcrossReloads) {
     EXPECT_FALSE(fs::exists(dir / "settings.json.tmp"));
 }
 
+// A setting beyond 32 bits takes its default; the other settings of the file stay.
+TEST_F(TempDataDir, PrefsBeyondThirtyTwoBitsTakeTheirDefault) {
+    struct Case {
+        const char* value;
+        int expected;
+    };
+    for (Case c : {Case{"2147483648", 7}, {"-2147483649", 7}, {"18446744073709551615", 7}, {"-9223372036854775808", 7},
+                   {"2147483647", 2147483647}, {"-2147483648", -2147483648}}) {
+        std::ofstream(dir / "settings.json") << "{\"isMusicOn\": 0, \"big\": " << c.value << "}";
+        Log::Capture cap;
+        PlayerPrefs::Reload();
+        EXPECT_EQ(PlayerPrefs::GetInt("big", 7), c.expected) << c.value;
+        EXPECT_EQ(PlayerPrefs::GetInt("isMusicOn", 1), 0) << c.value;
+        EXPECT_EQ(cap.Count(LogLevel::Error), c.expected == 7 ? 1 : 0) << c.value;
+        EXPECT_FALSE(fs::exists(dir / "settings.json.corrupt")) << c.value;
+    }
+}
+
 TEST_F(TempDataDir, CorruptPrefsAreKeptAsideAndDefaultsUsed) {
     for (int round = 0; round < 2; ++round) {
         std::ofstream(dir / "settings.json") << "{ not json";

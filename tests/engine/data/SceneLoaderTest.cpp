@@ -214,14 +214,23 @@ TEST_F(SceneLoaderTest, MissingTemplateAndAssetAreProblemsNotFailures) {
 }
 
 TEST_F(SceneLoaderTest, RunawayNestingIsCutOffWithAProblem) {
-    std::string text = "{\"objects\": [";
-    for (int i = 0; i < 5000; ++i) text += "{\"name\": \"n\", \"children\": [";
-    for (int i = 0; i < 5000; ++i) text += "]}";
-    text += "]}";
-    auto roots = Load(text);
+    auto nested = [](int levels) {
+        std::string text = "{\"objects\": [";
+        for (int i = 0; i < levels; ++i) text += "{\"name\": \"n\", \"children\": [";
+        for (int i = 0; i < levels; ++i) text += "]}";
+        return text + "]}";
+    };
+    // Objects deeper than the loader goes: the first levels load, the rest is named.
+    auto roots = Load(nested(120));
     ASSERT_EQ(roots.size(), 1u);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_THAT(problems.all()[0].message, HasSubstr("nested deeper than 200 levels"));
+    EXPECT_THAT(problems.all()[0].message, HasSubstr("nested deeper than 100 levels"));
+    // Deeper than any JSON the program reads: the file is refused before it is parsed.
+    problems.clear();
+    roots = Load(nested(5000));
+    EXPECT_TRUE(roots.empty());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_THAT(problems.all()[0].message, HasSubstr("values are nested deeper than 256 levels"));
 }
 
 struct BrokenCase {

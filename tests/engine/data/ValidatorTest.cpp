@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "engine/core/Runtime.h"
@@ -44,6 +48,42 @@ TEST(Validator, ReportsEveryPlantedFaultAndExitsOne) {
             "resources/Props/Box.prefab.json: $.root.layer: unknown layer \"NoSuchLayer\" (layers are listed in layers.json)",
             "resources/Props/Box.prefab.json: $.root.components[0].note: field 'note' of Probe: no Asset<Note> resource at 'Notes/Missing'",
             "resources/Mystery.asset.json: $.type: unknown data asset type 'NoSuchCatalogue'"));
+}
+
+// Every kind of file the validator reads refuses a value nested too deep, by its path, and goes
+// on to the next file.
+TEST(Validator, ValuesNestedTooDeepAreProblemsNotCrashes) {
+    RegisterTestTypes();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tumble-validate-deep-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(Fixture("clean"), dir, std::filesystem::copy_options::recursive);
+    const std::string deep(100000, '[');
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"scenes/Deep.json", "{\"objects\": [{\"name\": " + deep, "$.objects[0].name"},
+        {"resources/Things/Deep.prefab.json", "{\"root\": {\"components\": " + deep, "$.root.components"},
+        {"resources/Things/Deep.asset.json", "{\"type\": " + deep, "$.type"},
+        {"localisation/deep.json", deep, "$"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream f(dir / c.file);
+        f << c.text;
+    }
+    std::ostringstream out;
+    EXPECT_EQ(RunValidate(dir, out), 1);
+    std::vector<std::string> lines = Lines(out.str());
+    for (const Case& c : cases) {
+        const std::string start = std::string(c.file) + ": " + c.where;
+        bool found = false;
+        for (const std::string& line : lines)
+            found = found || (line.rfind(start, 0) == 0 && line.ends_with(": values are nested deeper than 256 levels"));
+        EXPECT_TRUE(found) << start << "\n" << out.str().substr(0, 2000);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Validator, CleanFolderExitsZero) {

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <random>
 
 #include "engine/core/Log.h"
@@ -234,7 +236,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSave{"LevelNameNumber", "{" + kChars + R"(,"levels":[{"LevelName":5}]})", "levels[0].LevelName"},
                       BadSave{"FlagAsInteger", "{" + kChars + R"(,"levels":[{"IsUnlocked":1}]})", "levels[0].IsUnlocked"},
                       BadSave{"NoCharacters", "{" + kLevels + "}", "no character"},
-                      BadSave{"NoLevels", "{" + kChars + "}", "no level"}),
+                      BadSave{"NoLevels", "{" + kChars + "}", "no level"},
+                      BadSave{"NestedTooDeep", "{\"coins\":" + std::string(100000, '['),
+                              "$.coins[0][0]"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SaveFileTest, CorruptSaveWithGoodBackupRestoresTheBackup) {
@@ -405,6 +409,89 @@ TEST_F(SaveFileTest, TamperedIdIsRefusedAndTheFirstCharacterIsPlayed) {
     EXPECT_EQ(game::CharacterResourcePath(*d->characters[0]), "Characters/starter");
     EXPECT_EQ(game::AccessoryResourcePath(*d->characters[0], *d->accessories[0]), "Accessories/starter/cap");
 }
+
+// Saves that read well but point at nothing, or hold counters the game cannot reach: each is
+// repaired to the nearest playable state with a line saying what, written back, and stable.
+struct RepairCase {
+    const char* name;
+    std::function<void(game::recordjson::Json&)> damage;
+    const char* logged;  ///< part of the repair line
+    int level;           ///< mostAdvancedLevel.LevelNumber after the repair
+    const char* equipped;
+    int32_t coins, itemsUnlocked, priority;
+};
+
+class RepairedSave : public SaveFileTest, public ::testing::WithParamInterface<RepairCase> {};
+
+TEST_P(RepairedSave, PlaysFromTheNearestSoundStateAndSavesIt) {
+    using game::recordjson::Json;
+    const RepairCase& c = GetParam();
+    PlayerData::Create();
+    Json j = Json::parse(ReadFile(SaveFile()));
+    j["levels"][1]["IsUnlocked"] = true;  // levels 1 and 2 open, level 2 reached
+    j["mostAdvancedLevel"] = j["levels"][1];
+    j["coins"] = 40;
+    j["numberOfItemsUnlocked"] = 1;
+    j["priorityOfItemBeingUnlocked"] = 2;
+    c.damage(j);
+    ASSERT_TRUE(eng::WriteFileAtomically(SaveFile(), j.dump()));
+
+    log.Clear();
+    Restart();
+    const PlayerData* d = PlayerData::Instance();
+    ASSERT_TRUE(d && d->mostAdvancedLevel);
+    EXPECT_TRUE(log.ContainsPart(c.logged)) << c.name;
+    EXPECT_EQ(d->mostAdvancedLevel->LevelNumber, c.level);
+    EXPECT_EQ(d->mostAdvancedLevel->LevelName, "Level " + std::to_string(c.level));
+    std::vector<std::string> equipped;
+    for (const auto& ch : d->characters)
+        if (ch->isEquipped) equipped.push_back(ch->uniqueID);
+    EXPECT_EQ(equipped, std::vector<std::string>{c.equipped});
+    EXPECT_EQ(d->coins, c.coins);
+    EXPECT_EQ(d->numberOfItemsUnlocked, c.itemsUnlocked);
+    EXPECT_EQ(d->priorityOfItemBeingUnlocked, c.priority);
+    ASSERT_EQ(d->levels.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(d->levels[i]->LevelNumber, i + 1);
+
+    // The repaired state is what the file now holds: the next start repairs nothing.
+    auto onDisk = PlayerData::FromJsonText(ReadFile(SaveFile()), nullptr);
+    ASSERT_TRUE(onDisk && onDisk->mostAdvancedLevel);
+    EXPECT_EQ(onDisk->mostAdvancedLevel->LevelNumber, c.level);
+    EXPECT_EQ(onDisk->coins, c.coins);
+    log.Clear();
+    Restart();
+    EXPECT_FALSE(log.ContainsPart("saving the repaired progress")) << c.name;
+}
+
+using J = game::recordjson::Json;
+const int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+INSTANTIATE_TEST_SUITE_P(
+    SaveFile, RepairedSave,
+    ::testing::Values(
+        RepairCase{"LevelNumberAtIntMax", [](J& j) { j["mostAdvancedLevel"]["LevelNumber"] = kMax; },
+                   "is not a level of the game; starting at level 2", 2, "starter", 40, 1, 2},
+        RepairCase{"EmptyLevelName", [](J& j) { j["mostAdvancedLevel"]["LevelName"] = ""; },
+                   "(level 2, \"\") is not a level of the game; starting at level 2", 2, "starter", 40, 1, 2},
+        RepairCase{"UnknownLevelName", [](J& j) { j["mostAdvancedLevel"]["LevelName"] = "Nowhere"; },
+                   "starting at level 2", 2, "starter", 40, 1, 2},
+        RepairCase{"LevelNumberBelowTheFirst", [](J& j) { j["mostAdvancedLevel"]["LevelNumber"] = kMin; },
+                   "starting at level 1", 1, "starter", 40, 1, 2},
+        RepairCase{"LockedLevelBeyondTheReached",
+                   [](J& j) { j["mostAdvancedLevel"] = j["levels"][2]; j["mostAdvancedLevel"]["LevelName"] = "X"; },
+                   "starting at level 2", 2, "starter", 40, 1, 2},
+        RepairCase{"LevelRecordOutOfTheCatalogue", [](J& j) { j["levels"][2]["LevelNumber"] = 7; },
+                   "level 7 (\"Level 3\") is not in the catalogue", 2, "starter", 40, 1, 2},
+        RepairCase{"UnknownEquippedCharacter", [](J& j) { j["characters"][0]["uniqueID"] = "ghost"; },
+                   "the equipped character \"ghost\" is not in the catalogue", 2, "starter", 40, 1, 2},
+        RepairCase{"NoCharacterEquipped", [](J& j) { j["characters"][0]["isEquipped"] = false; },
+                   "no character is equipped; playing \"starter\"", 2, "starter", 40, 1, 2},
+        RepairCase{"NegativeCoins", [](J& j) { j["coins"] = kMin; }, "coins -2147483648 is out of range", 2, "starter", 0,
+                   1, 2},
+        RepairCase{"ItemsUnlockedAtIntMax", [](J& j) { j["numberOfItemsUnlocked"] = kMax; },
+                   "numberOfItemsUnlocked 2147483647 is out of range 0..7", 2, "starter", 40, 7, 2},
+        RepairCase{"PriorityAtIntMax", [](J& j) { j["priorityOfItemBeingUnlocked"] = kMax; },
+                   "priorityOfItemBeingUnlocked 2147483647 is out of range 0..7", 2, "starter", 40, 1, 7}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct IdCase {
     const char* id;

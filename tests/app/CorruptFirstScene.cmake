@@ -1,0 +1,22 @@
+# A copy of the authored data whose first scene is not valid JSON: the program must exit 1
+# with one line naming the scene, with and without the bot.
+file(REMOVE_RECURSE ${WORK})
+file(COPY ${ASSETS}/ DESTINATION ${WORK}/assets)
+file(READ ${WORK}/assets/build.json build)
+string(REGEX MATCH "\"scenes\": *\\[ *\"([^\"]+)\"" _ "${build}")
+set(first "${CMAKE_MATCH_1}")
+if(first STREQUAL "")
+  message(FATAL_ERROR "no first scene in build.json")
+endif()
+file(WRITE "${WORK}/assets/scenes/${first}.json" "{\"objects\": [")
+foreach(bot "" "--autoplay")
+  set(ENV{TUMBLE_ASSETS} ${WORK}/assets)
+  execute_process(COMMAND ${PROGRAM} --headless --frames 5 ${bot} --data-dir ${WORK}/data
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 1)
+    message(FATAL_ERROR "${bot}: expected exit 1, got ${rc}\n${out}\n${err}")
+  endif()
+  if(NOT err MATCHES "Cannot start: the scene \"${first}\" could not be loaded")
+    message(FATAL_ERROR "${bot}: no line naming the scene\n${err}")
+  endif()
+endforeach()

@@ -1,0 +1,23 @@
+# Files in the data folder holding a value nested 100,000 deep: the game starts, twice, each
+# file refused with a line (the save and the settings kept aside), and exits 0.
+string(REPEAT "[" 100000 open)
+string(REPEAT "]" 100000 close)
+foreach(name remote_config.json settings.json save.json)
+  set(data ${WORK}/${name})
+  file(REMOVE_RECURSE ${data})
+  file(MAKE_DIRECTORY ${data})
+  file(WRITE ${data}/${name} "{\"Banner_Ads\":${open}${close}}")
+  foreach(round 1 2)
+    execute_process(COMMAND ${PROGRAM} --headless --frames 30 --data-dir ${data}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${name}, start ${round}: expected exit 0, got ${rc}\n${err}")
+    endif()
+    if(round EQUAL 1 AND NOT err MATCHES "${name}[^\n]*Banner_Ads[^\n]*nested deeper than 256 levels")
+      message(FATAL_ERROR "${name}: no line refusing the file\n${err}")
+    endif()
+  endforeach()
+endforeach()
+if(NOT EXISTS ${WORK}/save.json/save.json.corrupt OR NOT EXISTS ${WORK}/settings.json/settings.json.corrupt)
+  message(FATAL_ERROR "the damaged save and settings were not kept aside")
+endif()
