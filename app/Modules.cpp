@@ -29,6 +29,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UiGameTypes.h"
 #include "game/util/UtilTypes.h"
+#include "game/world/WorldTypes.h"
 
 namespace app {
 
@@ -48,6 +49,7 @@ void RegisterAllTypes() {
     game::RegisterRagdollTypes();
     game::RegisterPropsTypes();
     game::RegisterLevelTypes();
+    game::RegisterWorldGameTypes();
     game::RegisterAdsTypes();
     game::RegisterUiGameTypes();
     game::RegisterScreensTypes();

@@ -10,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/data/DataAsset.h"
 #include "engine/data/DataTypes.h"
 #include "engine/data/FieldReader.h"
@@ -26,6 +27,11 @@ namespace {
 
 std::vector<std::pair<std::string, ValidatorCheck>>& Checks() {
     static auto* c = new std::vector<std::pair<std::string, ValidatorCheck>>();
+    return *c;
+}
+
+std::vector<ValidatorObjectCheck>& ObjectChecks() {
+    static auto* c = new std::vector<ValidatorObjectCheck>();
     return *c;
 }
 
@@ -148,6 +154,56 @@ private:
         StagedObjects staged = SceneLoader::Build(*file, scratch, out_, options_);
         if (kind == DataFileKind::Template && staged.ok && staged.roots.empty())
             out_.Add(rel, "$.root", "the template has no root object");
+        if (!staged.ok || ObjectChecks().empty()) return;
+        const Json& doc = file->document();
+        if (kind == DataFileKind::Template) {
+            if (!staged.roots.empty() && doc.contains("root")) CheckBuilt(rel, *staged.roots.front(), &doc["root"], "$.root");
+        } else if (doc.contains("objects") && doc["objects"].is_array()) {
+            const Json& objects = doc["objects"];
+            for (size_t i = 0; i < staged.roots.size(); ++i) {
+                const Json* entry = i < objects.size() ? &objects[i] : nullptr;
+                CheckBuilt(rel, *staged.roots[i], entry, "$.objects[" + std::to_string(i) + "]");
+            }
+        }
+    }
+
+    /// Runs the object checks on `object` and its children. `entry` is the object's entry in
+    /// the file, when it has one of its own (a template's parts have none: their faults are
+    /// put on the nearest entry that has, naming the part).
+    void CheckBuilt(const std::string& rel, GameObject& object, const Json* entry, const std::string& where,
+                    const std::string& part = {}) {
+        std::vector<ObjectFault> faults;
+        for (const ValidatorObjectCheck& check : ObjectChecks()) check(object, faults);
+        for (const ObjectFault& f : faults) {
+            std::string at = where;
+            if (entry && part.empty() && entry->contains("components") && (*entry)["components"].is_array()) {
+                const Json& comps = (*entry)["components"];
+                for (size_t k = 0; k < comps.size(); ++k)
+                    if (comps[k].is_object() && comps[k].value("type", std::string()) == f.component) {
+                        at += ".components[" + std::to_string(k) + "]";
+                        break;
+                    }
+            }
+            out_.Add(rel, at, (part.empty() ? "" : "part '" + part + "': ") + f.component + ": " + f.message);
+        }
+        Transform* t = object.transform();
+        for (int c = 0; c < t->childCount(); ++c) {
+            GameObject& child = *t->GetChild(c)->gameObject();
+            const Json* childEntry = nullptr;
+            std::string childWhere = where;
+            if (entry && part.empty() && entry->contains("children") && (*entry)["children"].is_array()) {
+                const Json& kids = (*entry)["children"];
+                for (size_t k = 0; k < kids.size(); ++k)
+                    if (kids[k].is_object() && kids[k].value("name", std::string()) == child.name()) {
+                        childEntry = &kids[k];
+                        childWhere = where + ".children[" + std::to_string(k) + "]";
+                        break;
+                    }
+            }
+            const std::string childPart =
+                childEntry ? std::string() : (part.empty() ? child.name() : part + "/" + child.name());
+            CheckBuilt(rel, child, childEntry ? childEntry : entry, childWhere, childPart);
+        }
     }
 
     void CheckDataAsset(const fs::path& f, const std::string& rel) {
@@ -239,6 +295,8 @@ void AddValidatorCheck(std::string folder, ValidatorCheck check) {
     while (!folder.empty() && folder.back() == '/') folder.pop_back();
     Checks().emplace_back(std::move(folder), std::move(check));
 }
+
+void AddValidatorObjectCheck(ValidatorObjectCheck check) { ObjectChecks().push_back(std::move(check)); }
 
 DataProblems ValidateAssets(const fs::path& assetsDir) {
     RegisterDataTypes();

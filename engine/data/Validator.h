@@ -18,12 +18,15 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/data/DataProblem.h"
 
 namespace eng {
+
+class GameObject;
 
 /// Checks `assetsDir`, prints every problem to `out`, then one summary line. Returns 1 if
 /// there was any problem, else 0.
@@ -36,5 +39,17 @@ DataProblems ValidateAssets(const std::filesystem::path& assetsDir);
 /// "localisation"); `file` is the name to put in problems.
 using ValidatorCheck = std::function<void(const std::string& file, const nlohmann::ordered_json& doc, DataProblems& out)>;
 void AddValidatorCheck(std::string folder, ValidatorCheck check);
+
+/// A fault that a check of built objects found: the component type it concerns (its entry is
+/// named in the JSON path when the file has one) and what is wrong.
+struct ObjectFault {
+    std::string component;
+    std::string message;
+};
+/// A check of every object of every scene and template, run on the objects as a load builds
+/// them (fields set, references resolved, nothing woken): for the faults one value alone does
+/// not show (a key door needing no key, an event call to an operation its target lacks).
+using ValidatorObjectCheck = std::function<void(GameObject& object, std::vector<ObjectFault>& out)>;
+void AddValidatorObjectCheck(ValidatorObjectCheck check);
 
 }  // namespace eng

@@ -109,15 +109,8 @@ void UiEvents::AddEntry(Entry e) {
     entries.push_back(std::move(e));
 }
 
-bool UiEvents::Call(GameObject* target, std::string_view component, std::string_view operation,
-                    const UiArgument& argument) {
-    if (!target) {
-        Log::Errorf("UI event: operation '{}' has no target", operation);
-        return false;
-    }
-    // Copy the matching entries: an operation may register more types (lazy registration).
-    const Entry* found = nullptr;
-    Object* receiver = nullptr;
+const UiEvents::Entry* UiEvents::Find(GameObject* target, std::string_view component, std::string_view operation,
+                                      Object** receiver) {
     for (const Entry& e : Entries()) {
         if (e.name != operation) continue;
         if (!component.empty()) {
@@ -126,11 +119,21 @@ bool UiEvents::Call(GameObject* target, std::string_view component, std::string_
             if (typeName != component) continue;
         }
         if (Object* o = e.find(target)) {
-            found = &e;
-            receiver = o;
-            break;
+            if (receiver) *receiver = o;
+            return &e;
         }
     }
+    return nullptr;
+}
+
+bool UiEvents::Call(GameObject* target, std::string_view component, std::string_view operation,
+                    const UiArgument& argument) {
+    if (!target) {
+        Log::Errorf("UI event: operation '{}' has no target", operation);
+        return false;
+    }
+    Object* receiver = nullptr;
+    const Entry* found = Find(target, component, operation, &receiver);
     if (!found) {
         Log::Errorf("UI event: no operation '{}' on object '{}'", operation, target->name());
         return false;
@@ -144,6 +147,23 @@ bool UiEvents::Call(GameObject* target, std::string_view component, std::string_
     Invoker invoke = found->invoke;
     invoke(receiver, arg);
     return true;
+}
+
+std::string UiEvents::CheckCall(const UiEventCall& call) {
+    GameObject* target = call.target.Get();
+    if (!target) return "the call of '" + call.operation + "' has no target object";
+    const Entry* found = Find(target, call.component, call.operation, nullptr);
+    if (!found) {
+        std::string where = call.component.empty() ? "" : " (component " + call.component + ")";
+        return "object '" + target->name() + "' has no operation '" + call.operation + "'" + where;
+    }
+    UiArgument given;
+    given.type = call.argumentType == UiArgumentType::Dynamic ? found->argument : call.argumentType;
+    UiArgument ignored;
+    if (!Coerce(given, found->argument, ignored))
+        return "operation '" + call.operation + "' on object '" + target->name() + "' takes " +
+               ArgumentName(found->argument) + " but the call gives " + ArgumentName(call.argumentType);
+    return {};
 }
 
 bool UiEvents::IsRegistered(std::string_view operation) {

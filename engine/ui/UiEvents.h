@@ -137,6 +137,9 @@ public:
     /// no component there registered it or the argument type does not fit.
     static bool Call(GameObject* target, std::string_view component, std::string_view operation,
                      const UiArgument& argument);
+    /// What is wrong with an authored call as it stands (no target, no such operation on the
+    /// target's components, an argument the operation cannot take), or "" when it would run.
+    static std::string CheckCall(const UiEventCall& call);
     /// True if some registered type exposes `operation` (for the validator).
     static bool IsRegistered(std::string_view operation);
     /// Argument type the operation expects, or None if unknown.
@@ -164,6 +167,8 @@ private:
         AddEntry(std::move(e));
     }
     static void AddEntry(Entry e);
+    static const Entry* Find(GameObject* target, std::string_view component, std::string_view operation,
+                             Object** receiver);
     static std::vector<Entry>& Entries();
 };
 

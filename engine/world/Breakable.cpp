@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collision.h"
@@ -10,7 +11,14 @@
 namespace eng {
 
 void Breakable::Awake() {
-    if (maxHealth <= 0.0f) maxHealth = 1.0f;
+    if (!(maxHealth > 0.0f)) {
+        // Nothing to take hits from: say so once and never break, so the level still plays.
+        Log::Errorf("Breakable on '{}': maxHealth {} leaves it no health; it stays intact", gameObject()->name(),
+                    maxHealth);
+        inert_ = true;
+        health = 0.0f;
+        return;
+    }
     health = maxHealth;
 }
 
@@ -25,7 +33,7 @@ void Breakable::ApplyImpact(float relativeSpeed) {
 }
 
 void Breakable::ApplyDamage(float amount) {
-    if (destroyed_ || !(amount > 0.0f)) return;
+    if (inert_ || destroyed_ || !(amount > 0.0f)) return;
     lastDamage_ = std::min(amount, health);
     health = std::max(0.0f, health - amount);
     OnDamaged.Raise();
@@ -33,7 +41,7 @@ void Breakable::ApplyDamage(float amount) {
 }
 
 void Breakable::Break() {
-    if (destroyed_) return;
+    if (inert_ || destroyed_) return;
     destroyed_ = true;
     health = 0.0f;
     SwapToDebris();

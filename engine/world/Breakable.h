@@ -13,7 +13,7 @@ namespace eng {
 
 class Breakable : public Component {
 public:
-    float maxHealth = 100.0f;       ///< hit points of the intact object
+    float maxHealth = 100.0f;       ///< hit points of the intact object; 0 or less: inert (logged)
     float health = 100.0f;          ///< hit points left; reset to maxHealth when the object wakes
     float minImpactSpeed = 3.0f;    ///< m/s; slower contacts do no damage
     float damagePerSpeed = 25.0f;   ///< hit points per m/s of contact speed above minImpactSpeed
@@ -33,7 +33,8 @@ public:
     void ApplyDamage(float amount);
     /// A contact at `relativeSpeed` m/s: damage above minImpactSpeed.
     void ApplyImpact(float relativeSpeed);
-    /// Breaks at once, whatever the health. A second call does nothing.
+    /// Breaks at once, whatever the health. A second call does nothing (nor does one on an
+    /// object authored with no health).
     void Break();
 
     void Awake() override;
@@ -43,6 +44,7 @@ public:
 private:
     void SwapToDebris();
     bool destroyed_ = false;
+    bool inert_ = false;  ///< authored with no health: takes no damage and never breaks
     float lastDamage_ = 0.0f;
     std::vector<Handle<GameObject>> debrisObjects_;
 };
