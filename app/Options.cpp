@@ -4,6 +4,12 @@
 
 #include <iostream>
 
+#include "engine/core/Application.h"
+
+#ifndef TUMBLE_VERSION
+#define TUMBLE_VERSION "unknown"
+#endif
+
 namespace app {
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
@@ -25,6 +31,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--at", out.screenshotAt, "game time in seconds of --screenshot")->check(CLI::NonNegativeNumber)->needs(shot);
     CLI::App* validate = cli.add_subcommand("validate", "check the authored data and report every problem (exit 1 if any)");
     validate->add_option("DIR", out.validateDir, "assets folder to check (default: the shipped assets)");
+    cli.add_flag("--version", out.version, "print the version and the data folders in use, then exit");
     cli.add_flag("--stats", out.stats, "at exit, print frames, game and wall seconds, real-time factor, peak memory, physics time");
     try {
         cli.parse(argc, argv);
@@ -41,6 +48,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         return 2;
     }
     return std::nullopt;
+}
+
+std::string VersionText() {
+    return std::string("tumble ") + TUMBLE_VERSION + "\nassets: " + eng::Application::assetsPath().string() +
+           "\ngenerated: " + eng::Application::generatedPath().string() + "\n";
 }
 
 }  // namespace app

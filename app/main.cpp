@@ -163,6 +163,10 @@ int Run(const app::Options& opt) {
 int main(int argc, char** argv) {
     app::Options opt;
     if (auto code = app::ParseOptions(argc, argv, opt)) return *code;
+    if (opt.version) {
+        std::cout << app::VersionText();
+        return 0;
+    }
     if (opt.validate) {
         app::RegisterAllTypes();
         std::filesystem::path dir = opt.validateDir.empty() ? eng::Application::assetsPath() : std::filesystem::path(opt.validateDir);

@@ -17,6 +17,9 @@
 #ifndef TUMBLE_GENERATED_DIR
 #define TUMBLE_GENERATED_DIR "generated"
 #endif
+#ifndef TUMBLE_INSTALLED_DATA_DIR
+#define TUMBLE_INSTALLED_DATA_DIR "../share/tumble-movers"
+#endif
 
 namespace eng {
 
@@ -34,11 +37,30 @@ AppState& S() {
     static AppState s;
     return s;
 }
-fs::path FromEnv(const char* name, const char* fallback) {
+fs::path FromEnv(const char* name, const fs::path& fallback) {
     const char* v = std::getenv(name);
-    return (v && *v) ? fs::path(v) : fs::path(fallback);
+    return (v && *v) ? fs::path(v) : fallback;
 }
 }  // namespace
+
+fs::path Application::InstalledDataPath(const fs::path& programFile) {
+    if (programFile.empty()) return {};
+    std::error_code ec;
+    fs::path data = (programFile.parent_path() / TUMBLE_INSTALLED_DATA_DIR).lexically_normal();
+    if (!fs::is_directory(data / "assets", ec)) return {};
+    return data;
+}
+
+const fs::path& Application::programFile() {
+    // /proc/self/exe names the running file itself, whatever the current folder or the name the
+    // program was started by (a symlink in PATH, a relative path).
+    static const fs::path p = [] {
+        std::error_code ec;
+        fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        return ec ? fs::path() : exe;
+    }();
+    return p;
+}
 
 fs::path Application::DefaultDataPath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -78,12 +100,18 @@ const fs::path& Application::persistentDataPath() {
 }
 
 const fs::path& Application::assetsPath() {
-    static const fs::path p = FromEnv("TUMBLE_ASSETS", TUMBLE_SOURCE_ASSETS);
+    static const fs::path p = [] {
+        fs::path installed = InstalledDataPath(programFile());
+        return FromEnv("TUMBLE_ASSETS", installed.empty() ? fs::path(TUMBLE_SOURCE_ASSETS) : installed / "assets");
+    }();
     return p;
 }
 
 const fs::path& Application::generatedPath() {
-    static const fs::path p = FromEnv("TUMBLE_GENERATED", TUMBLE_GENERATED_DIR);
+    static const fs::path p = [] {
+        fs::path installed = InstalledDataPath(programFile());
+        return FromEnv("TUMBLE_GENERATED", installed.empty() ? fs::path(TUMBLE_GENERATED_DIR) : installed / "generated");
+    }();
     return p;
 }
 

@@ -14,11 +14,18 @@ public:
     static bool SetPersistentDataPath(const std::filesystem::path& path, std::string* error = nullptr);
     /// The folder for save.json, settings and service logs (DefaultDataPath() until set).
     static const std::filesystem::path& persistentDataPath();
-    /// The authored data folder `assets/` (env TUMBLE_ASSETS overrides the built-in path).
+    /// The authored data folder `assets/`: env TUMBLE_ASSETS, else `assets/` of the installed
+    /// data beside the program (InstalledDataPath), else the source tree's folder.
     static const std::filesystem::path& assetsPath();
-    /// Files made at build time (synthesised sounds, icons): `<build>/generated`
-    /// (env TUMBLE_GENERATED overrides). Holds `resources/` laid out like `assets/resources/`.
+    /// Files made at build time (synthesised sounds, icons): env TUMBLE_GENERATED, else
+    /// `generated/` of the installed data, else `<build>/generated`. Holds `resources/` laid
+    /// out like `assets/resources/`.
     static const std::filesystem::path& generatedPath();
+    /// The installed data folder of a program at `programFile`: `<prefix>/share/tumble-movers`
+    /// for `<prefix>/bin/tumble`, when it holds `assets/`; empty otherwise (a build tree).
+    static std::filesystem::path InstalledDataPath(const std::filesystem::path& programFile);
+    /// The running program's own file (empty if the system cannot say).
+    static const std::filesystem::path& programFile();
     static bool isHeadless();
     static void SetHeadless(bool headless);
     /// True in debug builds (test ad units are used there).
