@@ -1,5 +1,6 @@
 #include "app/Modules.h"
 
+#include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/data/DataTypes.h"
@@ -35,6 +36,7 @@ namespace app {
 
 void RegisterAllTypes() {
     eng::RegisterDataTypes();
+    eng::RegisterAnimTypes();
     eng::RegisterPhysicsTypes();
     eng::RegisterRenderTypes();
     eng::RegisterAudioTypes();

@@ -18,7 +18,16 @@ std::map<std::string, DataAssetType, std::less<>>& Types() {
 }  // namespace
 
 void AddDataAssetType(DataAssetType type) {
-    if (type.type) Types()[type.type->name] = std::move(type);
+    if (!type.type) return;
+    // Registering again keeps a check added to the earlier registration.
+    auto it = Types().find(type.type->name);
+    if (it != Types().end() && !type.check) type.check = std::move(it->second.check);
+    Types()[type.type->name] = std::move(type);
+}
+
+void SetDataAssetCheck(std::string_view typeName, DataAssetCheck check) {
+    auto it = Types().find(typeName);
+    if (it != Types().end()) it->second.check = std::move(check);
 }
 
 const DataAssetType* FindDataAssetType(std::string_view name) {

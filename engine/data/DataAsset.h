@@ -12,7 +12,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <optional>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/data/Reflect.h"
 #include "engine/data/Resources.h"
@@ -20,11 +23,27 @@
 namespace eng {
 
 class DataProblems;
+class Prefab;
+
+/// What a data asset's own check may open while `tumble validate` looks at a folder: other
+/// data asset files and templates, resolved in the folder being checked (then the generated
+/// resources), never in the running program's resource roots.
+struct DataCheckContext {
+    /// The parsed JSON of the data asset file at a resource path, or nothing if absent or invalid.
+    std::function<std::optional<nlohmann::ordered_json>(const std::string& path)> readDataAsset;
+    /// The template at a resource path, or nullptr.
+    std::function<std::shared_ptr<Prefab>(const std::string& path)> loadTemplate;
+};
+
+/// A check beyond the fields' own types, run by the validator after a file of the type was read.
+using DataAssetCheck = std::function<void(const Asset& value, const nlohmann::ordered_json& doc, const std::string& file,
+                                          DataProblems& out, const DataCheckContext& context)>;
 
 struct DataAssetType {
     const TypeInfo* type = nullptr;
     std::function<std::shared_ptr<Asset>()> make;
     std::function<void*(Asset*)> owner;  ///< the asset -> the record its fields address
+    DataAssetCheck check;                ///< optional, see SetDataAssetCheck
 };
 
 /// Reads a data asset file into a new value. Problems with single values go to `problems` and
@@ -40,6 +59,8 @@ std::shared_ptr<Asset> LoadDataAssetFile(const DataAssetType& type, const std::f
 /// The registered data asset type of this name, or nullptr.
 const DataAssetType* FindDataAssetType(std::string_view name);
 void AddDataAssetType(DataAssetType type);
+/// Adds the validator's extra check of a registered data asset type.
+void SetDataAssetCheck(std::string_view typeName, DataAssetCheck check);
 
 template <class T>
 Reflect<T> RegisterDataAsset(std::string name) {

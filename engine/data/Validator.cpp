@@ -219,7 +219,31 @@ private:
             out_.Add(rel, "$.type", "unknown data asset type '" + t->get<std::string>() + "'");
             return;
         }
-        ReadDataAsset(*type, f, rel, out_, options_.loadAsset);
+        std::shared_ptr<Asset> value = ReadDataAsset(*type, f, rel, out_, options_.loadAsset);
+        if (value && type->check) {
+            DataCheckContext context;
+            context.readDataAsset = [this](const std::string& path) { return ReadDataAssetJson(path); };
+            context.loadTemplate = [this](const std::string& path) { return LoadTemplate(path); };
+            type->check(*value, *doc, rel, out_, context);
+        }
+    }
+
+    /// A data asset file of the checked folder by resource path, parsed; problems with it are
+    /// reported when the file itself is checked.
+    std::optional<Json> ReadDataAssetJson(const std::string& path) {
+        auto norm = Resources::Normalize(path);
+        if (!norm) return std::nullopt;
+        for (const fs::path& root : roots_) {
+            const fs::path file = root / (*norm + ".asset.json");
+            std::string text;
+            if (!ReadWholeFile(file, text, nullptr)) continue;
+            try {
+                return Json::parse(text);
+            } catch (const Json::parse_error&) {
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
     }
 
     void CheckOther(const fs::path& f, const std::string& rel) {
