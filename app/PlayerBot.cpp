@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/world/Breakable.h"
 #include "game/level/DepositPoint.h"
 #include "game/level/HouseFloorSystem.h"
 #include "game/level/LevelManager.h"
@@ -97,6 +98,7 @@ constexpr float kTrailSpacing = 0.5f;  ///< m between the points of the trail th
 constexpr size_t kTrailLength = 12;   ///< points kept
 constexpr float kRetreat = 1.5f;      ///< m a stuck mover backs out along its trail
 constexpr double kRetreatTime = 2.5;  ///< s that may take at most
+constexpr float kPunchReach = 1.3f;   ///< m from a breakable object at which the bot punches it
 }  // namespace
 
 PlayerBot::PlayerBot(VirtualInput& input, uint32_t seed) : input_(input), random_(seed * 7919u + 13u) {}
@@ -167,6 +169,22 @@ void PlayerBot::LookUpLevel() {
     for (game::HouseFloorSystem* h : eng::FindObjectsOfType<game::HouseFloorSystem>()) houses_.push_back(h->Id());
     hands_.clear();
     for (game::HandContact* h : eng::FindObjectsOfType<game::HandContact>()) hands_.push_back(h->Id());
+    breakables_.clear();
+    for (eng::Breakable* b : eng::FindObjectsOfType<eng::Breakable>()) breakables_.push_back(b->Id());
+}
+
+bool PlayerBot::BreakableAhead(Vector3 at) const {
+    // One close by and roughly where the mover is heading: a punch on the way, not a detour.
+    for (eng::ObjectId id : breakables_) {
+        auto* b = static_cast<eng::Breakable*>(eng::Object::Resolve(id));
+        if (!b || b->isDestroyed() || !b->isActiveAndEnabled()) continue;
+        const Vector3 to = Flat(b->transform()->position() - at);
+        const float d = to.Magnitude();
+        if (d > kPunchReach || d < 1e-3f) continue;
+        if (lastAim_.SqrMagnitude() > 0.0f && Vector3::Dot(to / d, lastAim_) < 0.5f) continue;
+        return true;
+    }
+    return false;
 }
 
 game::HandContact* PlayerBot::ThrowingHand() const {
@@ -473,7 +491,8 @@ void PlayerBot::PlayLevel() {
     const bool nearProp = !held && d < kNearProp;
     Steer(at, aim, nearProp ? kNearPropStick : 1.0f);
     lastAim_ = Flat(aim - at).Normalized();
-    Punch(nearProp && unsticks_ > 0, now);
+    // A breakable object on the way gets punched: it bursts coins, which fly to the mover.
+    Punch((nearProp && unsticks_ > 0) || (!held && BreakableAhead(at)), now);
 }
 
 void PlayerBot::Punch(bool wanted, double now) {

@@ -89,6 +89,9 @@ private:
     eng::ObjectId throwButton_;
     eng::ObjectId props_;
     std::vector<eng::ObjectId> hands_;
+    std::vector<eng::ObjectId> breakables_;  ///< the level's breakable objects
+    /// Whether an intact breakable object is within punching reach ahead of the mover.
+    bool BreakableAhead(eng::Vector3 at) const;
     std::vector<eng::ObjectId> throwZones_;
     std::vector<eng::ObjectId> pads_;    ///< delivery zones
     std::vector<eng::ObjectId> tagged_;  ///< objects tagged "Prop" at the last look

@@ -30,6 +30,7 @@ void RegisterUIManager() {
         .Field("PercentageFilled", &UIManager::PercentageFilled)
         .Field("ClaimButton", &UIManager::ClaimButton)
         .Field("CoinsRewarded", &UIManager::CoinsRewarded)
+        .Field("DamageScoreLine", &UIManager::DamageScoreLine)
         .Field("ProgressBarUI", &UIManager::ProgressBarUI)
         .Field("SkinReward", &UIManager::SkinReward)
         .Field("CharacterUnlockUI", &UIManager::CharacterUnlockUI)

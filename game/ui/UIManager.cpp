@@ -11,6 +11,8 @@
 #include "engine/services/Services.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LocalizedText.h"
+#include "engine/ui/Localization.h"
+#include "engine/ui/Text.h"
 #include "game/ads/AdsManager.h"
 #include "game/audio/SoundManager.h"
 #include "game/audio/VibrationManager.h"
@@ -25,6 +27,7 @@
 #include "game/ui/NumberFormat.h"
 #include "game/ui/ProgressBar.h"
 #include "game/ui/UIHelper.h"
+#include "game/world/DamageScore.h"
 
 namespace game {
 
@@ -340,6 +343,17 @@ void UIManager::CloseSettingsForTheEndOfTheLevel() {
     isGamePaused = false;
 }
 
+void UIManager::ShowDamageScore() {
+    eng::GameObject* line = DamageScoreLine.Get();
+    if (!line) return;
+    const int64_t damage = game::DamageScore::ChargedInScene();
+    line->SetActive(damage != 0);
+    if (damage == 0) return;
+    std::string text = eng::Localization::Get(kDamageScoreTerm);
+    if (size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(damage));
+    if (auto* label = line->GetComponent<eng::Text>()) label->SetText(text);
+}
+
 void UIManager::ShowWinUI() {
     CloseSettingsForTheEndOfTheLevel();
     SetShown(backgroundGO, true);
@@ -356,6 +370,7 @@ void UIManager::ShowWinUI() {
     // The level controller may have started after the screens were prepared; by now it holds
     // the level's coins for certain.
     SetText(CoinsRewardedText, CoinsRewardedMarkup(LevelCoins()));
+    ShowDamageScore();
     SetShown(Menu, true);
     SetShown(backgroundGO, true);
     SetShown(WinUI, true);

@@ -60,6 +60,9 @@ public:
     eng::Handle<eng::GameObject> PercentageFilled;  ///< rich text: unlock percentage of the next item
     eng::Handle<eng::GameObject> ClaimButton;       ///< button: extra-coins rewarded video
     eng::Handle<eng::GameObject> CoinsRewarded;     ///< rich text: coins earned by the level
+    /// Text of the win panel's damage line: the damage score of what broke in the level,
+    /// shown only when it is not 0 (may be none).
+    eng::Handle<eng::GameObject> DamageScoreLine;
     eng::Handle<eng::GameObject> ProgressBarUI;     ///< carries the ProgressBar of the next item
     eng::Handle<eng::GameObject> SkinReward;        ///< rich text: name of the next item
 
@@ -102,12 +105,16 @@ public:
 
     static constexpr float kMenuTimeScale = 0.01f;  ///< game-time factor behind the menus
     static constexpr float kPlayTimeScale = 1.0f;
+    /// Localisation term of the win panel's damage line; "{0}" stands for the score.
+    static constexpr const char* kDamageScoreTerm = "WIN_DAMAGE_SCORE";
 
     /// The level scene's screen controller, or none.
     static UIManager* Instance();
 
     // ---- called by other parts ----
     void ShowWinUI() override;
+    /// Fills and shows the damage line when something broke in the level, else hides it.
+    void ShowDamageScore();
     void showLoseUI(const std::string& MessageToShowPlayer) override;
     /// Writes the offered item's cost, as a bare number, into the price text (after a rebate).
     void UpdateUnlockableItemDisplayPrice() override;

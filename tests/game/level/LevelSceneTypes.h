@@ -20,6 +20,7 @@ void RegisterShopTypes();
 void RegisterAdsTypes();
 void RegisterUiGameTypes();
 void RegisterScreensTypes();
+void RegisterWorldGameTypes();
 }  // namespace game
 
 namespace leveltest {
@@ -41,6 +42,7 @@ inline void RegisterLevelSceneTypes() {
     game::RegisterScreensTypes();
     game::RegisterPropsTypes();
     game::RegisterLevelTypes();
+    game::RegisterWorldGameTypes();
 }
 
 }  // namespace leveltest
