@@ -9,6 +9,9 @@
 ///      full render scale this goes to a smaller target, then stretched over the window.
 ///   3. the overlays in registration order, then the frame stats (F3)
 ///   4. a pending screenshot, then the buffer swap
+/// Each step is a pass of its own in engine/render/passes/ (shadows, opaque, transparent,
+/// particles, outline, debug, capture) over a shared RenderContext; GlTarget.h holds the
+/// render-target and GL state helpers the passes and the screen canvas's renderer share.
 ///
 /// Overlays are how the screen canvas draws over the game with its own GL code. Each overlay is
 /// called with the drawable size in pixels and this state: the default framebuffer bound, the

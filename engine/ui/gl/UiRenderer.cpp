@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <unordered_map>
 
+#include "engine/render/GlProgram.h"
+#include "engine/render/GlTarget.h"
+
 namespace eng {
 
 namespace {
@@ -53,26 +56,11 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* src, std::string* error) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        if (error) *error = std::string("UI shader: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 }  // namespace
 
 struct UiRenderer::Impl {
-    GLuint program = 0, vao = 0, vbo = 0, ebo = 0;
+    GlProgram program;
+    GLuint vao = 0, vbo = 0, ebo = 0;
     GLint locScreen = -1, locTex = -1, locMode = -1, locOutlineColor = -1, locOutline = -1;
     struct Tex {
         GLuint id = 0;
@@ -92,16 +80,9 @@ struct UiRenderer::Impl {
             bool rgba = t->channels == 4;
             glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, t->width, t->height, 0, rgba ? GL_RGBA : GL_RED,
                          GL_UNSIGNED_BYTE, t->pixels.data());
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            if (rgba) {
-                // Icons are drawn much smaller than their pixels: mipmaps keep them from sparkling.
-                glGenerateMipmap(GL_TEXTURE_2D);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            } else {
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            }
+            // Icons are drawn much smaller than their pixels: mipmaps keep them from sparkling.
+            if (rgba) glGenerateMipmap(GL_TEXTURE_2D);
+            SetTextureSampling(rgba ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
         }
         return e.id;
     }
@@ -121,48 +102,25 @@ struct UiRenderer::Impl {
 UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
 
 UiRenderer::~UiRenderer() {
-    if (!impl_->program) return;
+    if (!impl_->program.id()) return;
     for (auto& [id, t] : impl_->textures) glDeleteTextures(1, &t.id);
     glDeleteBuffers(1, &impl_->vbo);
     glDeleteBuffers(1, &impl_->ebo);
     glDeleteVertexArrays(1, &impl_->vao);
-    glDeleteProgram(impl_->program);
 }
 
-bool UiRenderer::isReady() const { return impl_->program != 0; }
+bool UiRenderer::isReady() const { return impl_->program.id() != 0; }
 
 int UiRenderer::textureCount() const { return static_cast<int>(impl_->textures.size()); }
 
 bool UiRenderer::Init(std::string* error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertex, error);
-    if (!vs) return false;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        if (error) *error = std::string("UI program: ") + log;
-        glDeleteProgram(p);
-        return false;
-    }
     Impl& m = *impl_;
-    m.program = p;
-    m.locScreen = glGetUniformLocation(p, "uScreen");
-    m.locTex = glGetUniformLocation(p, "uTex");
-    m.locMode = glGetUniformLocation(p, "uMode");
-    m.locOutlineColor = glGetUniformLocation(p, "uOutlineColor");
-    m.locOutline = glGetUniformLocation(p, "uOutline");
+    if (!m.program.Build("ui", kVertex, kFragment, error)) return false;
+    m.locScreen = m.program.Loc("uScreen");
+    m.locTex = m.program.Loc("uTex");
+    m.locMode = m.program.Loc("uMode");
+    m.locOutlineColor = m.program.Loc("uOutlineColor");
+    m.locOutline = m.program.Loc("uOutline");
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ebo);
@@ -181,20 +139,14 @@ bool UiRenderer::Init(std::string* error) {
 
 void UiRenderer::Draw(const UiDrawList& list, int fbWidth, int fbHeight, Vector2 screen) {
     Impl& m = *impl_;
-    if (!m.program || list.indices.empty() || fbWidth <= 0 || fbHeight <= 0) return;
+    if (!m.program.id() || list.indices.empty() || fbWidth <= 0 || fbHeight <= 0) return;
     if (screen.x <= 0 || screen.y <= 0) screen = {static_cast<float>(fbWidth), static_cast<float>(fbHeight)};
     m.DropDeadTextures();
 
-    glViewport(0, 0, fbWidth, fbHeight);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(m.program);
+    SetScreenDrawState(fbWidth, fbHeight);
+    m.program.Use();
     glUniform2f(m.locScreen, screen.x, screen.y);
     glUniform1i(m.locTex, 0);
-    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(m.vao);
 
     // Orphan and refill: the driver hands out fresh storage instead of waiting on last frame's.
