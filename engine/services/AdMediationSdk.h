@@ -83,6 +83,10 @@ public:
     virtual void ShowBanner(const std::string& adUnitId, bool shouldShow) = 0;
     virtual void DestroyBanner(const std::string& adUnitId) = 0;
 
+    /// True while an interstitial or a rewarded video covers the screen (from its show until it
+    /// is dismissed or closed); the game holds its clocks meanwhile.
+    virtual bool IsFullScreenAdShowing() const = 0;
+
     // ---- events; every one carries the ad unit identifier first ----
     ServiceEvent<const std::string&> OnSdkInitializedEvent;
     ServiceEvent<const std::string&> OnInterstitialLoadedEvent;

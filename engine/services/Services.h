@@ -34,6 +34,7 @@ public:
                        const std::string&) override {}
     void ShowBanner(const std::string&, bool) override {}
     void DestroyBanner(const std::string&) override {}
+    bool IsFullScreenAdShowing() const override { return false; }
 };
 
 class SilentAnalytics final : public AnalyticsSdk {

@@ -19,6 +19,9 @@ public:
     virtual void ShowWinUI() = 0;
     /// Opens the lose screen with a localisation term as the reason ("TIME'S UP !").
     virtual void showLoseUI(const std::string& MessageToShowPlayer) = 0;
+    /// True while a full-screen panel (a menu, the settings or pause panel, an end screen)
+    /// covers the level, so the player cannot play it.
+    virtual bool CoversLevel() const { return false; }
 
     /// A live component implementing this interface on `preferred` (may be null), else the
     /// first one in the loaded scenes, else nullptr.

@@ -49,6 +49,7 @@ void TruckController1::Start() {
         eng::Log::Errorf("Truck '{}' needs at least two entry waypoints; it stays parked", gameObject()->name());
         Enter = true;
         DirectionForwardBackward = true;
+        cameraHandedBack_ = true;
         return;
     }
     transform()->SetPosition(EntryWaypoints[0]->position());
@@ -64,6 +65,7 @@ bool TruckController1::ControllerRunning() const {
 }
 
 void TruckController1::ExitLevel() {
+    cameraHandedBack_ = false;
     CurrentWaypoint = 0;
     Enter = false;
     DirectionForwardBackward = false;
@@ -141,9 +143,12 @@ void TruckController1::ReturnCamera(float t) {
         if (!ControllerRunning()) {
             cam->SetPosition(Vector3::Lerp(cam->position(), cameraEntryPosition, t));
             cam->SetRotation(Quaternion::Lerp(cam->rotation(), cameratEntryRotatation, t));
+        } else {
+            cameraHandedBack_ = true;  // the controller has had the camera back for a while
         }
-    } else if (cameraController && !ControllerRunning()) {
-        cameraController->SetEnabled(true);
+    } else {
+        if (cameraController && !ControllerRunning()) cameraController->SetEnabled(true);
+        cameraHandedBack_ = true;
     }
 }
 

@@ -31,6 +31,10 @@ public:
 
     /// Starts the departure.
     void ExitLevel();
+    /// True while the truck flies the camera: from level start until the camera is back with
+    /// its own controller, and again from the departure on. The player cannot steer by sight
+    /// meanwhile, so the countdown holds.
+    bool HoldsCamera() const { return !cameraHandedBack_; }
     /// The truck drives off when this event is raised (the level's last delivery), before the
     /// win screen opens. Set once by the program; none leaves the departure to ExitLevel().
     static void SetDepartureEvent(eng::Event* event);
@@ -48,6 +52,8 @@ private:
     void CameraFollow(float t);
     void ReturnCamera(float t);
     bool ControllerRunning() const;
+
+    bool cameraHandedBack_ = false;
 };
 
 /// Companion on a truck that announces that it is in place.

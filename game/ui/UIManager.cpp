@@ -408,6 +408,11 @@ void UIManager::showLoseUI(const std::string& MessageToShowPlayer) {
     }
 }
 
+bool UIManager::CoversLevel() const {
+    const eng::GameObject* menu = Menu.Get();
+    return menu && menu->activeInHierarchy();
+}
+
 void UIManager::MarkOfferPresented() {
     if (!NextItemToUnlock) return;
     NextItemToUnlock->hasBeenPresentedInOffer = true;

@@ -116,6 +116,8 @@ public:
     /// Fills and shows the damage line when something broke in the level, else hides it.
     void ShowDamageScore();
     void showLoseUI(const std::string& MessageToShowPlayer) override;
+    /// The menu root (every menu screen, the settings panel, the end screens) is shown.
+    bool CoversLevel() const override;
     /// Writes the offered item's cost, as a bare number, into the price text (after a rebate).
     void UpdateUnlockableItemDisplayPrice() override;
     void OnLoadLevelButton(int levelNumber) override;

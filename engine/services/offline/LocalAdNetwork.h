@@ -96,6 +96,7 @@ public:
                        const std::string& keywords = "", const std::string& userDataKeywords = "") override;
     void ShowBanner(const std::string& adUnitId, bool shouldShow) override;
     void DestroyBanner(const std::string& adUnitId) override;
+    bool IsFullScreenAdShowing() const override { return overlay_.isShowing; }
 
     // ---- the local network's own controls ----
     /// Starts initialisation now (autoInitialize does this at construction); the initialised

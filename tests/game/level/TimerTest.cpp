@@ -1,10 +1,15 @@
-// The level countdown: display format, first-frame display and the single end-of-time event.
+// The level countdown: display format, first-frame display, the single end-of-time event and
+// the holds while the player cannot act.
 #include "game/level/Timer.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Runtime.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Text.h"
+#include "game/level/TruckController1.h"
 #include "tests/game/level/LevelTestSupport.h"
 
 using game::Timer;
@@ -72,6 +77,103 @@ TEST_F(TimerScene, CountsGameTimeSoItStandsStillBehindMenus) {
     runtime.RunFor(0.5);  // game time
     EXPECT_NEAR(timer->currentTime, 9.5f - 1.0f / 60.0f, 0.02f);
     eng::Time::SetTimeScale(1.0f);
+}
+
+/// An ad SDK whose full-screen ad is on screen exactly while `showing` is set.
+class CoveringAds final : public eng::AdMediationSdk {
+public:
+    CoveringAds() { eng::Services::InstallAds(this); }
+    ~CoveringAds() override { eng::Services::InstallAds(nullptr); }
+    bool showing = false;
+    bool IsSdkInitialized() const override { return true; }
+    void RegisterInterstitialAdUnits(const std::vector<std::string>&) override {}
+    void RegisterRewardedVideoAdUnits(const std::vector<std::string>&) override {}
+    void RegisterBannerAdUnits(const std::vector<std::string>&) override {}
+    void RequestInterstitialAd(const std::string&, const std::string&, const std::string&) override {}
+    bool IsInterstitialReady(const std::string&) const override { return false; }
+    void ShowInterstitialAd(const std::string&) override {}
+    void RequestRewardedVideo(const std::string&, const eng::RewardedVideoRequest&) override {}
+    bool HasRewardedVideo(const std::string&) const override { return false; }
+    void ShowRewardedVideo(const std::string&, const std::string&) override {}
+    void RequestBanner(const std::string&, eng::BannerPosition, float, float, const std::string&,
+                       const std::string&) override {}
+    void ShowBanner(const std::string&, bool) override {}
+    void DestroyBanner(const std::string&) override {}
+    bool IsFullScreenAdShowing() const override { return showing; }
+};
+
+/// Screens that cover the level exactly while `covering` is set.
+class CoveringScreens : public leveltest::RecordingScreens {
+public:
+    bool covering = false;
+    bool CoversLevel() const override { return covering; }
+};
+
+struct HoldCase {
+    const char* name;
+    /// Sets the hold up in the fixture's scene; the countdown then runs 1 s of game time.
+    std::function<void(CoveringAds&, CoveringScreens&, eng::Runtime&)> arrange;
+    bool held;
+};
+
+class TimerHolds : public ::testing::TestWithParam<HoldCase> {};
+
+TEST_P(TimerHolds, CountsOnlyWhileThePlayerCanAct) {
+    eng::Runtime runtime;
+    CoveringAds ads;
+    auto* screens = eng::GameObject::Create("Screens")->AddComponent<CoveringScreens>();
+    auto* timer = eng::GameObject::Create("Timer")->AddComponent<Timer>();
+    timer->startingTime = 10.0f;
+    GetParam().arrange(ads, *screens, runtime);
+    runtime.RunFor(1.0);
+    EXPECT_EQ(timer->IsHeld(), GetParam().held);
+    if (GetParam().held)
+        EXPECT_FLOAT_EQ(timer->currentTime, 10.0f);
+    else
+        EXPECT_NEAR(timer->currentTime, 9.0f, 0.02f);
+}
+
+// A truck in the middle of its arrival: far out on a long entry path, its camera not yet back.
+void TruckArriving(eng::Runtime&) {
+    eng::GameObject::Create("camera")->SetTag("MainCamera");
+    auto* truck = eng::GameObject::Create("truck")->AddComponent<game::TruckController1>();
+    auto* far = eng::GameObject::Create("e0")->transform();
+    far->SetPosition({0, 0, 500});
+    auto* near = eng::GameObject::Create("e1")->transform();
+    near->SetPosition({0, 0, 400});
+    truck->EntryWaypoints = {far, near};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timer, TimerHolds,
+    ::testing::Values(
+        HoldCase{"Playing", [](CoveringAds&, CoveringScreens&, eng::Runtime&) {}, false},
+        HoldCase{"AdOnScreen", [](CoveringAds& a, CoveringScreens&, eng::Runtime&) { a.showing = true; }, true},
+        HoldCase{"PanelOverTheLevel", [](CoveringAds&, CoveringScreens& s, eng::Runtime&) { s.covering = true; }, true},
+        HoldCase{"TruckArriving", [](CoveringAds&, CoveringScreens&, eng::Runtime& r) { TruckArriving(r); }, true},
+        HoldCase{"TruckSwitchedOff",
+                 [](CoveringAds&, CoveringScreens&, eng::Runtime& r) {
+                     TruckArriving(r);
+                     eng::FindObjectOfType<game::TruckController1>()->SetEnabled(false);
+                 },
+                 false},
+        HoldCase{"TruckParkedWithoutAPath",
+                 [](CoveringAds&, CoveringScreens&, eng::Runtime&) {
+                     eng::GameObject::Create("truck")->AddComponent<game::TruckController1>();
+                 },
+                 false}),
+    [](const ::testing::TestParamInfo<HoldCase>& p) { return std::string(p.param.name); });
+
+TEST_F(TimerScene, ResumesWhereItStoodWhenTheHoldEnds) {
+    CoveringAds ads;
+    timer->startingTime = 10.0f;
+    runtime.RunFor(1.5);
+    ads.showing = true;
+    runtime.RunFor(3.0);
+    EXPECT_EQ(text->text, "0:08") << "the display keeps showing the held time";
+    ads.showing = false;
+    runtime.RunFor(1.0);
+    EXPECT_NEAR(timer->currentTime, 7.5f, 0.05f);
 }
 
 TEST_F(TimerScene, WorksWithoutADisplay) {

@@ -60,11 +60,15 @@ TEST_F(TruckFixture, CameraIsHandedBackToItsControllerWhenHome) {
     auto* cc = r->AddComponent<CameraController>();
     cc->SetEnabled(false);
     truck->cameraController = cc;
+    rt.Frame();
+    EXPECT_TRUE(truck->HoldsCamera()) << "the arrival shot has the camera";
     rt.RunFor(20);
     EXPECT_TRUE(cc->enabled());
+    EXPECT_FALSE(truck->HoldsCamera());
     truck->ExitLevel();
     rt.Frame();
     EXPECT_FALSE(cc->enabled());  // the departure takes the camera again
+    EXPECT_TRUE(truck->HoldsCamera());
 }
 
 TEST_F(TruckFixture, DepartureEasesOnTheFirstLegThenMovesAtAConstantRate) {

@@ -86,6 +86,7 @@ TEST_P(StartOrder, AMainMenuLevelRunsAtMenuTimeScaleWhicheverStartsFirst) {
     EXPECT_FLOAT_EQ(w.TimeScale(), kMenu);
     w.runtime.Frames(5);
     EXPECT_FLOAT_EQ(w.TimeScale(), kMenu);
+    EXPECT_TRUE(w.ui->CoversLevel());
     ExpectOnly({kMenuRoot, kBackground, kMainMenu, kCoins, kSettingsButton}, {kWin, kLose, kOffer, kSettings, kTimer, kBoxes, kHome});
     EXPECT_FALSE(w.gm->ShouldShowMainMenu);
 
@@ -175,13 +176,16 @@ TEST_F(ScreenFlow, SettingsOverTheMainMenuNeverTouchTheTimeScale) {
 
 TEST_F(ScreenFlow, SettingsDuringPlayPauseAndResume) {
     Open(true);
+    EXPECT_FALSE(w.ui->CoversLevel());
     w.Press(kSettingsButton);
     EXPECT_FLOAT_EQ(w.TimeScale(), kMenu);
     EXPECT_TRUE(w.ui->isGamePaused);
+    EXPECT_TRUE(w.ui->CoversLevel()) << "the countdown holds behind the panel";
     ExpectOnly({kSettings, kMenuRoot, kBackground, kCoins, "Menu/Settings/Restart", "Menu/Settings/Home"}, {kMainMenu, kSettingsButton});
     w.Press(kSettingsClose);
     EXPECT_FLOAT_EQ(w.TimeScale(), kPlay);
     EXPECT_FALSE(w.ui->isGamePaused);
+    EXPECT_FALSE(w.ui->CoversLevel());
     ExpectOnly({kSettingsButton, kCoins, kTimer}, {kMenuRoot, kSettings});
 }
 

@@ -187,10 +187,12 @@ TEST_F(AdNetworkTest, InterstitialLoadsAfterTheDelayAndShowsWithCountdownAndClos
     EXPECT_FALSE(net->Overlay().isCloseAvailable);
     runtime.RunFor(1.05);
     EXPECT_TRUE(net->Overlay().isShowing);  // a windowed run waits for the player
+    EXPECT_TRUE(net->IsFullScreenAdShowing());
     EXPECT_EQ(net->Overlay().secondsLeft, 0.0f);
     EXPECT_TRUE(net->Overlay().isCloseAvailable);
     EXPECT_TRUE(net->Close());
     EXPECT_FALSE(net->Overlay().isShowing);
+    EXPECT_FALSE(net->IsFullScreenAdShowing());
     runtime.Frame();
     EXPECT_EQ(Take(), (std::vector<std::string>{"i.shown:" + kInter, "i.dismissed:" + kInter}));
 }
