@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/ui/Joystick.h"
+#include "game/ragdoll/SceneJoystick.h"
 #include "game/ragdoll/EmojiManager.h"
 
 namespace game {
@@ -45,11 +46,7 @@ void APRController::Awake() {
 }
 
 void APRController::FindJoystick() {
-    if (eng::GameObject* j = eng::GameObject::FindWithTag("Joystick")) {
-        eng::Joystick* stick = j->GetComponent<eng::Joystick>();
-        if (!stick) stick = j->GetComponentInChildren<eng::Joystick>();
-        joystick = stick;
-    }
+    if (eng::Joystick* stick = FindSceneJoystick()) joystick = stick;
 }
 
 void APRController::Start() {

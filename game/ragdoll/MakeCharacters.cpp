@@ -1,4 +1,5 @@
-// Writes the character templates ("<dir>/<id>.prefab.json") from the character styles.
+// Writes the character templates ("<dir>/<id>.prefab.json") and their animated models
+// ("<dir>/Animated/<id>.prefab.json") from the character styles.
 // Usage: tumble_make_characters <assets/resources/Characters>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,17 @@ int main(int argc, char** argv) {
         const std::filesystem::path file = dir / (s.id + ".prefab.json");
         std::ofstream out(file);
         out << game::MakeCharacterTemplate(s).dump(2) << "\n";
+        if (!out) {
+            std::fprintf(stderr, "cannot write %s\n", file.c_str());
+            return 1;
+        }
+        std::printf("wrote %s\n", file.c_str());
+    }
+    std::filesystem::create_directories(dir / "Animated", ec);
+    for (const game::CharacterStyle& s : game::CharacterStyles()) {
+        const std::filesystem::path file = dir / "Animated" / (s.id + ".prefab.json");
+        std::ofstream out(file);
+        out << game::MakeAnimatedModelTemplate(s, "Animations/Dancer").dump(2) << "\n";
         if (!out) {
             std::fprintf(stderr, "cannot write %s\n", file.c_str());
             return 1;

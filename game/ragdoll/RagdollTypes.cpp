@@ -7,7 +7,15 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Joystick.h"
+#include "engine/anim/AnimTypes.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/StateBehaviour.h"
+#include "engine/ui/UiEvents.h"
 #include "game/ragdoll/APRController.h"
+#include "game/ragdoll/AnimationController.h"
+#include "game/ragdoll/DanceBehavior.h"
+#include "game/ragdoll/KnockDown.h"
+#include "game/ragdoll/PlayerController.h"
 #include "game/ragdoll/BallLauncher.h"
 #include "game/ragdoll/EmojiBillboard.h"
 #include "game/ragdoll/EmojiManager.h"
@@ -21,6 +29,24 @@ void RegisterRagdollTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+
+    eng::RegisterAnimTypes();
+    using P = PlayerController;
+    eng::RegisterComponent<P>("PlayerController")
+        .Field("animatorPlayer", &P::animatorPlayer)
+        .Field("ragdollPlayer", &P::ragdollPlayer)
+        .Field("useControls", &P::useControls)
+        .Field("jump", &P::jump)
+        .Field("moveSpeed", &P::moveSpeed)
+        .Field("turnSpeed", &P::turnSpeed)
+        .Field("jumpForce", &P::jumpForce)
+        .Field("HeightCheck", &P::HeightCheck)
+        .Field("animLayer", &P::animLayer)
+        .Field("testThrowAnimation", &P::testThrowAnimation);
+    eng::RegisterComponent<KnockDown>("KnockDown").Field("Player_Controller", &KnockDown::Player_Controller);
+    eng::RegisterComponent<AnimationController>("AnimationController")
+        .Field("animationTarget", &AnimationController::animationTarget);
+    eng::StateBehaviours::Register<DanceBehavior>("DanceBehavior");
 
     eng::RegisterEnum<EmojiManager::Reaction>("Reaction", {{"Happy", 0}, {"Angry", 1}, {"Stunned", 2}});
 

@@ -566,4 +566,44 @@ nlohmann::ordered_json MakeCharacterTemplate(const CharacterStyle& s) {
     return file;
 }
 
+namespace {
+
+/// Keeps an object's name, transform and drawing components and its children likewise.
+Json LookOnly(const Json& object) {
+    Json o = Json::object();
+    o["name"] = object["name"];
+    if (object.contains("transform")) o["transform"] = object["transform"];
+    Json components = Json::array();
+    if (object.contains("components"))
+        for (const Json& c : object["components"])
+            if (c.value("type", std::string()) == "MeshRenderer") components.push_back(c);
+    if (!components.empty()) o["components"] = components;
+    if (object.contains("children")) {
+        Json children = Json::array();
+        for (const Json& child : object["children"]) children.push_back(LookOnly(child));
+        if (!children.empty()) o["children"] = children;
+    }
+    return o;
+}
+
+}  // namespace
+
+nlohmann::ordered_json MakeAnimatedModelTemplate(const CharacterStyle& s, const std::string& controller) {
+    const Json rig = MakeCharacterTemplate(s);
+    Json top = Json::object();
+    top["name"] = s.id;
+    Json animator = Json::object();
+    animator["type"] = "Animator";
+    animator["controller"] = controller;
+    top["components"] = Json::array({animator});
+    Json children = Json::array();
+    for (const Json& child : rig["root"]["children"])
+        if (child.value("name", std::string()) == "Root") children.push_back(LookOnly(child));
+    top["children"] = children;
+    Json file = Json::object();
+    file["// "] = fmt::format("{} ({}): the animated model of the character, written by tumble_make_characters.", s.name, s.id);
+    file["root"] = top;
+    return file;
+}
+
 }  // namespace game

@@ -64,4 +64,9 @@ const std::vector<CharacterStyle>& CharacterStyles();
 /// The template file's JSON for a style ({"root": ...}).
 nlohmann::ordered_json MakeCharacterTemplate(const CharacterStyle& style);
 
+/// The same figure as an animated model ("Characters/Animated/" + id): the ragdoll's part
+/// hierarchy and look without bodies, joints, colliders or sensors, on the default layer,
+/// with an Animator on the top object playing `controller` (a resource path).
+nlohmann::ordered_json MakeAnimatedModelTemplate(const CharacterStyle& style, const std::string& controller);
+
 }  // namespace game
