@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/VirtualInput.h"
+#include "engine/ui/VirtualInput.h"
 #include "engine/core/Runtime.h"
 
 namespace app {
@@ -36,13 +36,13 @@ bool LoadScript(const std::filesystem::path& file, std::vector<ScriptEvent>& out
 /// Plays a parsed script into the input at the start of each frame.
 class ScriptPlayer : public eng::EngineSystem {
 public:
-    ScriptPlayer(std::vector<ScriptEvent> events, VirtualInput& input) : events_(std::move(events)), input_(input) {}
+    ScriptPlayer(std::vector<ScriptEvent> events, eng::VirtualInput& input) : events_(std::move(events)), input_(input) {}
     void BeforeFrame() override;
     bool finished() const { return next_ >= events_.size(); }
 
 private:
     std::vector<ScriptEvent> events_;
-    VirtualInput& input_;
+    eng::VirtualInput& input_;
     size_t next_ = 0;
 };
 

@@ -10,9 +10,7 @@
 #include "app/Modules.h"
 #include "app/InputScript.h"
 #include "app/LevelWatch.h"
-#include "app/PlayerBot.h"
 #include "app/Options.h"
-#include "app/VirtualInput.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
@@ -21,6 +19,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/data/Validator.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/VirtualInput.h"
+#include "game/bot/Autoplay.h"
 #include "engine/math/Random.h"
 
 namespace {
@@ -75,16 +75,16 @@ int Run(const app::Options& opt) {
         return 1;
     }
     // Programmed input comes after the devices' events and before the frame reads them.
-    app::VirtualInput virtualInput;
+    eng::VirtualInput virtualInput;
     runtime.AddSystem(&virtualInput);
     std::unique_ptr<app::ScriptPlayer> scriptPlayer;
     if (!script.empty()) {
         scriptPlayer = std::make_unique<app::ScriptPlayer>(std::move(script), virtualInput);
         runtime.AddSystem(scriptPlayer.get());
     }
-    std::unique_ptr<app::PlayerBot> bot;
+    std::unique_ptr<eng::EngineSystem> bot;
     if (opt.autoplay) {
-        bot = std::make_unique<app::PlayerBot>(virtualInput, opt.seed.value_or(1));
+        bot = game::MakePlayerBot(virtualInput, opt.seed.value_or(1));
         runtime.AddSystem(bot.get());
     }
     app::LevelWatch watch(opt.autoplay);

@@ -80,7 +80,7 @@ TEST(InputScript, PlayerAppliesEventsWhenTheirTimeComes) {
     std::vector<ScriptEvent> ev;
     std::string err;
     ASSERT_TRUE(ParseScript("0.25 key down space\n0.45 key up space\n0.5 joystick 1 0\n", "s", ev, err));
-    app::VirtualInput input;
+    eng::VirtualInput input;
     app::ScriptPlayer player(std::move(ev), input);
     rt.AddSystem(&input);
     rt.AddSystem(&player);

@@ -1,4 +1,4 @@
-#include "app/NavGrid.h"
+#include "game/bot/NavGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 
-namespace app {
+namespace game {
 
 using eng::Vector3;
 
@@ -413,4 +413,4 @@ std::string NavGrid::Picture(float height) const {
     return out;
 }
 
-}  // namespace app
+}  // namespace game

@@ -15,7 +15,7 @@ class GameObject;
 class Joystick;
 }
 
-namespace app {
+namespace eng {
 
 class VirtualInput : public eng::EngineSystem {
 public:
@@ -55,4 +55,4 @@ private:
     std::optional<eng::Vector2> pendingMove_;
 };
 
-}  // namespace app
+}  // namespace eng

@@ -14,7 +14,7 @@
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector3.h"
 
-namespace app {
+namespace game {
 
 class NavGrid {
 public:
@@ -119,4 +119,4 @@ private:
     mutable std::vector<Open> open_;
 };
 
-}  // namespace app
+}  // namespace game

@@ -1,9 +1,10 @@
-#include "app/PlayerBot.h"
+#include "game/bot/PlayerBot.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/world/Breakable.h"
+#include "game/bot/Autoplay.h"
 #include "game/level/DepositPoint.h"
 #include "game/level/HouseFloorSystem.h"
 #include "game/level/LevelManager.h"
@@ -25,7 +27,7 @@
 #include "game/ragdoll/APRController.h"
 #include "game/ragdoll/HandContact.h"
 
-namespace app {
+namespace game {
 
 using eng::Vector2;
 using eng::Vector3;
@@ -101,7 +103,7 @@ constexpr double kRetreatTime = 2.5;  ///< s that may take at most
 constexpr float kPunchReach = 1.3f;   ///< m from a breakable object at which the bot punches it
 }  // namespace
 
-PlayerBot::PlayerBot(VirtualInput& input, uint32_t seed) : input_(input), random_(seed * 7919u + 13u) {}
+PlayerBot::PlayerBot(eng::VirtualInput& input, uint32_t seed) : input_(input), random_(seed * 7919u + 13u) {}
 
 bool PlayerBot::HandleScreens() {
     const double now = eng::Time::RealtimeSinceStartup();
@@ -548,4 +550,12 @@ void PlayerBot::BeforeFrame() {
     PlayLevel();
 }
 
-}  // namespace app
+}  // namespace game
+
+namespace game {
+
+std::unique_ptr<eng::EngineSystem> MakePlayerBot(eng::VirtualInput& input, uint32_t seed) {
+    return std::make_unique<PlayerBot>(input, seed);
+}
+
+}  // namespace game

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/NavGrid.h"
+#include "game/bot/NavGrid.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Runtime.h"
@@ -71,9 +71,9 @@ public:
         Block("Wall East", {8.6f, 1.2f, 5}, {8.8f, 2.4f, 0.2f}, false);
     }
 
-    app::NavGrid Build(bool cull = true) {
-        app::NavGrid grid;
-        app::NavGrid::Settings settings;
+    game::NavGrid Build(bool cull = true) {
+        game::NavGrid grid;
+        game::NavGrid::Settings settings;
         settings.cullClearance = cull;
         EXPECT_TRUE(grid.Build(settings, eng::Bounds({0, 0, 0}, {24, 10, 24})));
         return grid;
@@ -88,7 +88,7 @@ public:
 TEST_F(NavGridTest, FindsEveryFloorOfAColumnAndTheOneUnderAPoint) {
     Lawn();
     Loft();
-    app::NavGrid grid = Build();
+    game::NavGrid grid = Build();
     EXPECT_EQ(grid.FloorsAt({4, 0, 0}), 2);  // the lawn under the loft, and the loft
     EXPECT_EQ(grid.FloorsAt({-5, 0, 0}), 1);
     EXPECT_NEAR(grid.FloorUnder({4, 3.3f, 0}).value_or(-1), kLoftTop, 0.01f);  // standing on the loft
@@ -101,12 +101,12 @@ TEST_F(NavGridTest, ReachesALoftUpItsRampAndComesBackDown) {
     Lawn();
     Loft();
     Ramp();
-    app::NavGrid grid = Build();
+    game::NavGrid grid = Build();
     const Vector3 lawn{-6, 1, 0}, loft{5, kLoftTop + 1, 0};
     for (auto [from, to] : {std::pair{lawn, loft}, std::pair{loft, lawn}}) {
         std::vector<Vector3> path = grid.Path(from, to);
         ASSERT_FALSE(path.empty());
-        EXPECT_TRUE(StepsAreSmall(path, app::NavGrid::Settings{}.stepHeight));
+        EXPECT_TRUE(StepsAreSmall(path, game::NavGrid::Settings{}.stepHeight));
         bool onRamp = false;
         for (const Vector3& p : path) onRamp |= p.y > 0.6f && p.y < kLoftTop - 0.6f && std::fabs(p.z) < 0.8f;
         EXPECT_TRUE(onRamp) << "the path should climb the ramp";
@@ -134,7 +134,7 @@ TEST_P(NavGridReachTest, ConnectsOnlyWhatAMoverCanWalk) {
     const ReachCase& c = GetParam();
     Lawn();
     c.build(*this);
-    app::NavGrid grid = Build();
+    game::NavGrid grid = Build();
     EXPECT_EQ(!grid.Path(c.from, c.to).empty(), c.reachable);
     EXPECT_EQ(grid.PathLength(c.from, c.to).has_value(), c.reachable);
 }
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Worlds, NavGridReachTest, ::testing::ValuesIn(kReachCas
 TEST_F(NavGridTest, WalksThroughTheDoorNotThroughTheWall) {
     Lawn();
     WallWithDoor();
-    app::NavGrid grid = Build();
+    game::NavGrid grid = Build();
     std::vector<Vector3> path = grid.Path({0, 1, 2}, {0, 1, 8});
     ASSERT_FALSE(path.empty());
     for (size_t i = 1; i < path.size(); ++i) {
@@ -181,7 +181,7 @@ TEST_F(NavGridTest, MovingBodiesDoNotBlockTheWay) {
     WallWithDoor();
     // A prop standing in the doorway is pushed aside or picked up; it is not a wall.
     Block("Crate", {3.6f, 0.4f, 5}, {0.8f, 0.8f, 0.8f}, false)->AddComponent<eng::Rigidbody>();
-    app::NavGrid grid = Build();
+    game::NavGrid grid = Build();
     EXPECT_TRUE(grid.IsFree({3.6f, 1, 5}));
     EXPECT_FALSE(grid.Path({0, 1, 2}, {0, 1, 8}).empty());
 }
@@ -193,7 +193,7 @@ TEST_F(NavGridTest, EndsOnTheTargetsSideOfAWall) {
     // behind the wall is nearer to the prop than any on the bench's free side.
     Block("Bench", {0, 0.25f, 5.6f}, {1.2f, 0.5f, 1.0f}, false);
     const Vector3 prop{0, 0.7f, 5.25f};
-    app::NavGrid grid = Build();
+    game::NavGrid grid = Build();
     std::vector<Vector3> path = grid.Path({0, 1, 2}, prop);
     ASSERT_FALSE(path.empty());
     EXPECT_GT(path.back().z, 5.1f) << "the walk ends behind the wall, where the prop cannot be reached";
@@ -214,7 +214,7 @@ class NavGridClearanceTest : public NavGridTest, public ::testing::WithParamInte
 TEST_P(NavGridClearanceTest, ShortcutGivesTheGridOfAskingEveryCell) {
     Lawn();
     GetParam().build(*this);
-    app::NavGrid culled = Build(true), asked = Build(false);
+    game::NavGrid culled = Build(true), asked = Build(false);
     for (float h : {0.0f, 0.6f, 1.2f, 1.8f, kLoftTop}) EXPECT_EQ(culled.Picture(h), asked.Picture(h)) << "storey " << h;
     const Vector3 from{-8, 1, -8};
     for (Vector3 to : {Vector3(8, 1, 8), Vector3(0.4f, 1, 0.6f), Vector3(5, kLoftTop + 1, 0), Vector3(-3, 1, 9)}) {
@@ -292,7 +292,7 @@ TEST_F(NavGridTest, NeverCutsACornerPastABlockedCell) {
         const float c = -1.5f + 0.6f * static_cast<float>(i);
         Block("Post", {c, 0.6f, c}, {0.3f, 1.2f, 0.3f}, false);
     }
-    app::NavGrid grid = Build();
+    game::NavGrid grid = Build();
     const Vector3 from{1.5f, 1, -1.5f}, to{-1.5f, 1, 1.5f};
     std::vector<Vector3> path = grid.Path(from, to);
     ASSERT_FALSE(path.empty());
@@ -308,20 +308,20 @@ TEST_F(NavGridTest, SearchesAfterARebuildSeeOnlyTheNewGrid) {
     Lawn();
     WallWithDoor();
     const Vector3 from{0, 1, 2}, to{6, 1, -4}, north{0, 1, 8};
-    app::NavGrid grid = Build();
+    game::NavGrid grid = Build();
     ASSERT_FALSE(grid.Path(from, north).empty());
     // The door bricked up: the same cells, but nothing north of the wall is reachable now.
     Block("Bricks", {3.6f, 1.2f, 5}, {1.2f, 2.4f, 0.2f}, false);
-    ASSERT_TRUE(grid.Build(app::NavGrid::Settings{}, eng::Bounds({0, 0, 0}, {24, 10, 24})));
+    ASSERT_TRUE(grid.Build(game::NavGrid::Settings{}, eng::Bounds({0, 0, 0}, {24, 10, 24})));
     EXPECT_TRUE(grid.Path(from, north).empty());
     EXPECT_FALSE(grid.PathLength(from, north));
-    const app::NavGrid fresh = Build();
+    const game::NavGrid fresh = Build();
     EXPECT_EQ(grid.Path(from, to), fresh.Path(from, to));
     // Made again over a smaller area, with fewer nodes than its last search went through.
     const eng::Bounds small({2, 0, -1}, {12, 10, 10});
-    app::NavGrid smallFresh;
-    ASSERT_TRUE(smallFresh.Build(app::NavGrid::Settings{}, small));
-    ASSERT_TRUE(grid.Build(app::NavGrid::Settings{}, small));
+    game::NavGrid smallFresh;
+    ASSERT_TRUE(smallFresh.Build(game::NavGrid::Settings{}, small));
+    ASSERT_TRUE(grid.Build(game::NavGrid::Settings{}, small));
     EXPECT_FALSE(smallFresh.Path(from, to).empty());
     EXPECT_EQ(grid.Path(from, to), smallFresh.Path(from, to));
     EXPECT_EQ(grid.PathLength(from, to), smallFresh.PathLength(from, to));
@@ -329,7 +329,7 @@ TEST_F(NavGridTest, SearchesAfterARebuildSeeOnlyTheNewGrid) {
 
 TEST_F(NavGridTest, NoGroundNoGrid) {
     Block("Wall", {0, 1, 0}, {4, 2, 0.2f}, false);
-    app::NavGrid grid;
+    game::NavGrid grid;
     EXPECT_FALSE(grid.Build());
     EXPECT_TRUE(grid.empty());
     EXPECT_TRUE(grid.Path({-1, 0, -1}, {1, 0, 1}).empty());

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/NavGrid.h"
-#include "app/VirtualInput.h"
+#include "engine/ui/VirtualInput.h"
+#include "game/bot/NavGrid.h"
 #include "engine/core/Runtime.h"
 #include "engine/math/Random.h"
 
@@ -26,14 +26,12 @@ class GameObject;
 class Transform;
 }  // namespace eng
 namespace game {
-class HandContact;
-}
 
-namespace app {
+class HandContact;
 
 class PlayerBot : public eng::EngineSystem {
 public:
-    PlayerBot(VirtualInput& input, uint32_t seed);
+    PlayerBot(eng::VirtualInput& input, uint32_t seed);
     void BeforeFrame() override;
 
     /// What the bot is doing, for logs and tests.
@@ -60,7 +58,7 @@ private:
     /// (Re)builds the walk grid for this level, and again whenever a house shows another floor.
     void EnsureGrid();
 
-    VirtualInput& input_;
+    eng::VirtualInput& input_;
     eng::RandomStream random_;
     Goal goal_ = Goal::Wait;
     double nextTapAt_ = 0.0;        ///< real seconds: screens get one tap at a time
@@ -103,4 +101,4 @@ private:
     std::vector<std::pair<eng::ObjectId, double>> avoid_;   ///< props put aside until a game time
 };
 
-}  // namespace app
+}  // namespace game

@@ -1,11 +1,11 @@
-#include "app/VirtualInput.h"
+#include "engine/ui/VirtualInput.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 
-namespace app {
+namespace eng {
 
 using eng::Vector2;
 
@@ -126,4 +126,4 @@ void VirtualInput::Touch(eng::TouchPhase phase, int fingerId, Vector2 screen) {
     }
 }
 
-}  // namespace app
+}  // namespace eng
