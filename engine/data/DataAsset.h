@@ -10,6 +10,7 @@
 /// References to scene objects are not allowed in it; asset fields are resource paths.
 #include <filesystem>
 #include <functional>
+#include <typeindex>
 #include <memory>
 #include <string>
 #include <optional>
@@ -33,6 +34,8 @@ struct DataCheckContext {
     std::function<std::optional<nlohmann::ordered_json>(const std::string& path)> readDataAsset;
     /// The template at a resource path, or nullptr.
     std::function<std::shared_ptr<Prefab>(const std::string& path)> loadTemplate;
+    /// True if a resource of an asset type (by its registered loaders' extensions) exists at a path.
+    std::function<bool(std::type_index type, const std::string& path)> resourceExists;
 };
 
 /// A check beyond the fields' own types, run by the validator after a file of the type was read.

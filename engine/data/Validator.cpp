@@ -224,6 +224,9 @@ private:
             DataCheckContext context;
             context.readDataAsset = [this](const std::string& path) { return ReadDataAssetJson(path); };
             context.loadTemplate = [this](const std::string& path) { return LoadTemplate(path); };
+            context.resourceExists = [this](std::type_index assetType, const std::string& path) {
+                return !Resources::ResolveIn(roots_, assetType, path).empty();
+            };
             type->check(*value, *doc, rel, out_, context);
         }
     }

@@ -14,21 +14,52 @@
 
 namespace game {
 
-namespace {
-
 using Json = nlohmann::ordered_json;
 using eng::Color;
 using eng::Vector3;
+
+namespace {
 
 float Round4(float v) {
     const float r = std::round(v * 10000.0f) / 10000.0f;
     return r == 0.0f ? 0.0f : r;  // no "-0.0" in the files
 }
-Json V(Vector3 v) { return Json::array({Round4(v.x), Round4(v.y), Round4(v.z)}); }
-Json Hex(Color c) {
+
+Json Transform(Vector3 position, Vector3 euler = {}, Vector3 scale = Vector3::One()) {
+    Json t = Json::object();
+    t["position"] = VectorJson(position);
+    if (euler != Vector3()) t["rotation"] = VectorJson(euler);
+    if (scale != Vector3::One()) t["scale"] = VectorJson(scale);
+    return t;
+}
+
+}  // namespace
+
+Json VectorJson(Vector3 v) { return Json::array({Round4(v.x), Round4(v.y), Round4(v.z)}); }
+
+std::string HexColor(Color c) {
     auto b = [](float f) { return static_cast<int>(std::lround(std::fmin(std::fmax(f, 0.0f), 1.0f) * 255.0f)); };
     return fmt::format("#{:02x}{:02x}{:02x}", b(c.r), b(c.g), b(c.b));
 }
+
+Json MakeVisual(const std::string& name, const char* primitive, Vector3 position, Vector3 scale, Color color,
+                const char* material, Vector3 euler) {
+    Json o = Json::object();
+    o["name"] = name;
+    o["layer"] = "Player_1";
+    o["transform"] = Transform(position, euler, scale);
+    Json r = Json::object();
+    r["type"] = "MeshRenderer";
+    r["primitive"] = primitive;
+    r["material"] = material;
+    r["color"] = HexColor(color);
+    o["components"] = Json::array({r});
+    return o;
+}
+
+namespace {
+
+Json V(Vector3 v) { return VectorJson(v); }
 Color Shade(Color c, float k) { return Color(c.r * k, c.g * k, c.b * k, c.a); }
 
 /// Half the fore-and-aft distance between the feet at rest, m.
@@ -40,34 +71,14 @@ const Color kEyeWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const Color kGold(1.0f, 0.78f, 0.25f, 1.0f);
 const Color kSilver(0.78f, 0.80f, 0.84f, 1.0f);
 
-// Material resources shared by every character (tinted per renderer).
-constexpr const char* kCloth = "Characters/Materials/Cloth";
-constexpr const char* kSkin = "Characters/Materials/Skin";
-constexpr const char* kShiny = "Characters/Materials/Shiny";
-constexpr const char* kGlow = "Characters/Materials/Glow";
+constexpr const char* kCloth = kClothMaterial;
+constexpr const char* kSkin = kSkinMaterial;
+constexpr const char* kShiny = kShinyMaterial;
+constexpr const char* kGlow = kGlowMaterial;
 
-Json Transform(Vector3 position, Vector3 euler = {}, Vector3 scale = Vector3::One()) {
-    Json t = Json::object();
-    t["position"] = V(position);
-    if (euler != Vector3()) t["rotation"] = V(euler);
-    if (scale != Vector3::One()) t["scale"] = V(scale);
-    return t;
-}
-
-/// A child object that only draws a primitive.
 Json Visual(const std::string& name, const char* primitive, Vector3 position, Vector3 scale, Color color,
             const char* material = kCloth, Vector3 euler = {}) {
-    Json o = Json::object();
-    o["name"] = name;
-    o["layer"] = "Player_1";
-    o["transform"] = Transform(position, euler, scale);
-    Json r = Json::object();
-    r["type"] = "MeshRenderer";
-    r["primitive"] = primitive;
-    r["material"] = material;
-    r["color"] = Hex(color);
-    o["components"] = Json::array({r});
-    return o;
+    return MakeVisual(name, primitive, position, scale, color, material, euler);
 }
 
 struct Limits {
@@ -320,7 +331,45 @@ void AddFeature(Json& head, Json& torso, Json& lowerArmR, Json& lowerArmL, const
     }
 }
 
+/// An empty object that accessories are attached to.
+Json Anchor(const char* name, Vector3 position) {
+    Json o = Json::object();
+    o["name"] = name;
+    o["layer"] = "Player_1";
+    o["transform"] = Transform(position);
+    return o;
+}
+
 }  // namespace
+
+AnchorSizes CharacterAnchorSizes(const CharacterStyle& s) {
+    const float h = s.height, g = s.girth, hs = s.headScale;
+    // The head as drawn: a 0.25 sphere centred 0.14 above the neck, unless the feature's
+    // headgear is wider or taller (the numbers are those of AddFeature's pieces).
+    float radius = 0.125f, crown = 0.265f, front = 0.125f;
+    switch (s.feature) {
+        case CharacterFeature::Cap: radius = 0.136f; crown = 0.28f; break;
+        case CharacterFeature::Headband: radius = 0.136f; crown = 0.285f; break;
+        case CharacterFeature::ChefHat: radius = 0.15f; crown = 0.5f; break;
+        case CharacterFeature::Antenna: radius = 0.135f; crown = 0.265f; front = 0.135f; break;
+        case CharacterFeature::PirateHat: radius = 0.16f; crown = 0.31f; break;
+        case CharacterFeature::Helmet: radius = 0.18f; crown = 0.32f; front = 0.19f; break;
+        case CharacterFeature::KnightHelmet: radius = 0.1425f; crown = 0.33f; front = 0.145f; break;
+        case CharacterFeature::NinjaMask: radius = 0.1325f; crown = 0.2725f; front = 0.135f; break;
+    }
+    AnchorSizes a;
+    a.headRadius = radius * hs;
+    a.crown = crown * hs;
+    a.eyeHeight = 0.16f * hs;
+    a.faceFront = front * hs;
+    // The astronaut's life-support pack makes the back deeper than the front.
+    const float depth = s.feature == CharacterFeature::Helmet ? 0.21f * g : 0.105f * g;
+    a.torsoHalf = Vector3(0.17f * g, 0.19f * h, depth);
+    a.torsoCentre = 0.19f * h;
+    a.hipHalfWidth = 0.15f * g;
+    a.pelvis = 0.98f * h;
+    return a;
+}
 
 nlohmann::ordered_json MakeCharacterTemplate(const CharacterStyle& s) {
     const float h = s.height, g = s.girth, hs = s.headScale, m = s.massScale;
@@ -502,6 +551,13 @@ nlohmann::ordered_json MakeCharacterTemplate(const CharacterStyle& s) {
 
     AddFeature(head, body, armR.lower, armL.lower, s, hs, h, g);
 
+    // The accessory anchors ride on the parts they dress, so accessories follow the limbs.
+    const AnchorSizes anchors = CharacterAnchorSizes(s);
+    head["children"].push_back(Anchor(kAnchorNames[0], Vector3(0, anchors.crown, 0)));
+    head["children"].push_back(Anchor(kAnchorNames[2], Vector3(0, anchors.eyeHeight, anchors.faceFront)));
+    body["children"].push_back(Anchor(kAnchorNames[1], Vector3(0, anchors.torsoCentre, 0)));
+    root["children"].push_back(Anchor(kAnchorNames[3], Vector3(0, -anchors.pelvis, 0)));
+
     armR.lower["children"].push_back(armR.hand);
     armR.upper["children"].push_back(armR.lower);
     armL.lower["children"].push_back(armL.hand);
@@ -555,9 +611,23 @@ nlohmann::ordered_json MakeCharacterTemplate(const CharacterStyle& s) {
     comp["name"] = "COMP";
     comp["transform"] = Transform(Vector3(0, pelvis, 0));
 
+    Json equipment = Json::object();
+    equipment["type"] = "EquipmentSpawner";
+    equipment["UniqueCharacterID"] = s.id;
+    equipment["HeadAnchor"] = bodyPath + "/Head/" + kAnchorNames[0];
+    equipment["BodyAnchor"] = bodyPath + "/" + kAnchorNames[1];
+    equipment["FaceAnchor"] = bodyPath + "/Head/" + kAnchorNames[2];
+    equipment["MovementAnchor"] = rootPath + "/" + kAnchorNames[3];
+    Json outline = Json::object();
+    outline["type"] = "Outline";
+    outline["outlineColor"] = "#1b2148";
+    outline["outlineWidth"] = 3.0f;
+    Json fixer = Json::object();
+    fixer["type"] = "AccessoryOutlineFixer";
+
     Json mover = Json::object();
     mover["name"] = top;
-    mover["components"] = Json::array({apr});
+    mover["components"] = Json::array({apr, equipment, outline, fixer});
     mover["children"] = Json::array({comp, root});
 
     Json file = Json::object();

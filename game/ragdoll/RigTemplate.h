@@ -10,12 +10,17 @@
 /// pivot is its joint with its parent, every part is on the layer "Player_1", the Root is
 /// tagged "Player" and carries the sound source; the Root's joint links it to the world with a
 /// world-aligned frame, so its target rotation is the inverse of a world facing.
+///
+/// Every character also carries its equipment: an EquipmentSpawner with the four accessory
+/// anchors (see AnchorSizes), an Outline around the whole figure and an AccessoryOutlineFixer
+/// that takes the accessories attached at start into the outline.
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
 
 namespace game {
 
@@ -57,6 +62,45 @@ struct CharacterStyle {
     float StepHeight = 1.7f;
     float punchForce = 15.0f;  ///< N·s
 };
+
+/// Where a character's four accessory anchors sit and how big the body is there. Accessory
+/// models are built to these sizes, so one description fits every character. Lengths in metres.
+///   HeadAnchor      under Head, on the crown (the top of the head as drawn, headgear included)
+///   FaceAnchor      under Head, at eye height on the front of the face
+///   BodyAnchor      under Body, at the centre of the chest
+///   MovementAnchor  under Root, on the ground below the hips
+struct AnchorSizes {
+    float headRadius = 0.0f;  ///< half the head's width as drawn, headgear included
+    float crown = 0.0f;       ///< HeadAnchor's height above the head's pivot
+    float eyeHeight = 0.0f;   ///< FaceAnchor's height above the head's pivot
+    float faceFront = 0.0f;   ///< FaceAnchor's distance ahead of the head's pivot
+    eng::Vector3 torsoHalf;   ///< half the chest's width, height and depth (depth: the deeper of front and back)
+    float torsoCentre = 0.0f; ///< BodyAnchor's height above the Body pivot
+    float hipHalfWidth = 0.0f;  ///< half the hips' width
+    float pelvis = 0.0f;      ///< the Root's height above the soles (MovementAnchor sits that far below it)
+};
+
+/// The anchor sizes of a style.
+AnchorSizes CharacterAnchorSizes(const CharacterStyle& style);
+
+/// Names of the anchor objects, in slot order Head, Body, Face, Movement.
+inline constexpr const char* kAnchorNames[4] = {"HeadAnchor", "BodyAnchor", "FaceAnchor", "MovementAnchor"};
+
+/// Material resources shared by characters and their accessories (tinted per renderer).
+inline constexpr const char* kClothMaterial = "Characters/Materials/Cloth";
+inline constexpr const char* kSkinMaterial = "Characters/Materials/Skin";
+inline constexpr const char* kShinyMaterial = "Characters/Materials/Shiny";
+inline constexpr const char* kGlowMaterial = "Characters/Materials/Glow";
+
+/// A child object that only draws a primitive ("Cube", "Sphere", "Capsule", "Cylinder"), on the
+/// mover's layer, with lengths rounded to 0.1 mm.
+nlohmann::ordered_json MakeVisual(const std::string& name, const char* primitive, eng::Vector3 position,
+                                  eng::Vector3 scale, eng::Color color, const char* material = kClothMaterial,
+                                  eng::Vector3 euler = {});
+/// "#rrggbb".
+std::string HexColor(eng::Color color);
+/// [x, y, z] rounded to 0.1 mm.
+nlohmann::ordered_json VectorJson(eng::Vector3 v);
 
 /// The eight catalogue characters, in catalogue order.
 const std::vector<CharacterStyle>& CharacterStyles();

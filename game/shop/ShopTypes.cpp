@@ -1,10 +1,13 @@
 #include "engine/data/Reflect.h"
 #include "engine/world/Breakable.h"
+#include "game/shop/AccessoryOutlineFixer.h"
 #include "game/shop/CoinParticleController.h"
+#include "game/shop/EquipmentSpawner.h"
 #include "game/shop/LootManager.h"
 #include "game/shop/LootManagerSystem.h"
 #include "game/shop/PlayerCoinsHUD.h"
 #include "game/shop/ShopManager.h"
+#include "game/shop/ShopResources.h"
 
 namespace game {
 
@@ -14,6 +17,7 @@ void RegisterShopTypes() {
     done = true;
 
     eng::RegisterWorldTypes();
+    RegisterShopResourceChecks();
     eng::RegisterEnum<LootType>("LootType", {{"Money", 0}, {"Health", 1}, {"Ammo", 2}});
     // The counter first: the shop's reference to it is named after its registration.
     eng::RegisterComponent<PlayerCoinsHUD>("PlayerCoinsHUD")
@@ -37,6 +41,14 @@ void RegisterShopTypes() {
         .Field("AttractionSpeed", &CoinParticleController::AttractionSpeed)
         .Field("collectionEffect", &CoinParticleController::collectionEffect)
         .Field("coinParticles", &CoinParticleController::coinParticles);
+    eng::RegisterComponent<EquipmentSpawner>("EquipmentSpawner")
+        .Field("UniqueCharacterID", &EquipmentSpawner::UniqueCharacterID)
+        .Field("HeadAnchor", &EquipmentSpawner::HeadAnchor)
+        .Field("BodyAnchor", &EquipmentSpawner::BodyAnchor)
+        .Field("FaceAnchor", &EquipmentSpawner::FaceAnchor)
+        .Field("MovementAnchor", &EquipmentSpawner::MovementAnchor);
+    eng::RegisterComponent<AccessoryOutlineFixer>("AccessoryOutlineFixer")
+        .Field("outline", &AccessoryOutlineFixer::outline);
     eng::RegisterComponent<LootManagerSystem>("LootManagerSystem")
         .Field("CoinBurstTemplate", &LootManagerSystem::CoinBurstTemplate)
         .Field("CoinBurstObject", &LootManagerSystem::CoinBurstObject);
