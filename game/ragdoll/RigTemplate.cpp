@@ -636,9 +636,6 @@ nlohmann::ordered_json MakeCharacterTemplate(const CharacterStyle& s) {
     return file;
 }
 
-namespace {
-
-/// Keeps an object's name, transform and drawing components and its children likewise.
 Json LookOnly(const Json& object) {
     Json o = Json::object();
     o["name"] = object["name"];
@@ -655,8 +652,6 @@ Json LookOnly(const Json& object) {
     }
     return o;
 }
-
-}  // namespace
 
 nlohmann::ordered_json MakeAnimatedModelTemplate(const CharacterStyle& s, const std::string& controller) {
     const Json rig = MakeCharacterTemplate(s);

@@ -108,6 +108,10 @@ const std::vector<CharacterStyle>& CharacterStyles();
 /// The template file's JSON for a style ({"root": ...}).
 nlohmann::ordered_json MakeCharacterTemplate(const CharacterStyle& style);
 
+/// An object of a template with only its name, transform and drawing components (MeshRenderer),
+/// and its children likewise: the look of a rig without its physics.
+nlohmann::ordered_json LookOnly(const nlohmann::ordered_json& object);
+
 /// The same figure as an animated model ("Characters/Animated/" + id): the ragdoll's part
 /// hierarchy and look without bodies, joints, colliders or sensors, on the default layer,
 /// with an Animator on the top object playing `controller` (a resource path).

@@ -156,35 +156,6 @@ Json TrailSystem(const AccessoryTrail& t, float unit) {
     return ps;
 }
 
-bool IsPhysics(const std::string& type) {
-    static const char* kDropped[] = {"Rigidbody",    "BoxCollider",  "CapsuleCollider", "SphereCollider",
-                                     "ConfigurableJoint", "ImpactContact", "FeetContact", "HandContact",
-                                     "AudioSource",  "APRController"};
-    for (const char* d : kDropped)
-        if (type == d) return true;
-    return false;
-}
-
-/// Drops the bodies, joints, sensors and controller from an object and its children.
-void StripPhysics(Json& object) {
-    if (auto it = object.find("components"); it != object.end()) {
-        Json kept = Json::array();
-        for (const Json& c : *it)
-            if (!IsPhysics(c.value("type", ""))) kept.push_back(c);
-        *it = kept;
-    }
-    object.erase("tag");
-    if (auto it = object.find("children"); it != object.end()) {
-        Json kept = Json::array();
-        for (Json& child : *it) {
-            if (child.value("name", "") == "COMP") continue;  // the controller's centre-of-mass marker
-            StripPhysics(child);
-            kept.push_back(child);
-        }
-        *it = kept;
-    }
-}
-
 }  // namespace
 
 nlohmann::ordered_json MakeAccessoryTemplate(const AccessoryStyle& a, const CharacterStyle& character) {
@@ -218,10 +189,23 @@ nlohmann::ordered_json MakeAccessoryTemplate(const AccessoryStyle& a, const Char
 }
 
 nlohmann::ordered_json MakeShopCharacterTemplate(const CharacterStyle& character) {
-    Json file = MakeCharacterTemplate(character);
-    StripPhysics(file["root"]);
+    // The figure's look with its equipment: the spawner, outline and outline fixer of the top
+    // object, whose anchor paths stay valid since the part hierarchy is kept whole.
+    const Json rig = MakeCharacterTemplate(character);
+    Json top = Json::object();
+    top["name"] = rig["root"]["name"];
+    Json components = Json::array();
+    for (const Json& c : rig["root"]["components"])
+        if (c.value("type", std::string()) != "APRController") components.push_back(c);
+    top["components"] = components;
+    Json children = Json::array();
+    for (const Json& child : rig["root"]["children"])
+        if (child.value("name", std::string()) == "Root") children.push_back(LookOnly(child));
+    top["children"] = children;
+    Json file = Json::object();
     file["// "] = fmt::format("{} ({}) as the shop shows it, written at build time from its style.", character.name,
                               character.id);
+    file["root"] = top;
     return file;
 }
 
