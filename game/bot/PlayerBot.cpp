@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/world/Breakable.h"
 #include "game/bot/Autoplay.h"
+#include "game/world/UniversalTriggerActivation.h"
 #include "game/level/DepositPoint.h"
 #include "game/level/HouseFloorSystem.h"
 #include "game/level/LevelManager.h"
@@ -100,6 +101,7 @@ constexpr float kTrailSpacing = 0.5f;  ///< m between the points of the trail th
 constexpr size_t kTrailLength = 12;   ///< points kept
 constexpr float kRetreat = 1.5f;      ///< m a stuck mover backs out along its trail
 constexpr double kRetreatTime = 2.5;  ///< s that may take at most
+constexpr float kHazardCrossing = 1.6f;  ///< s the bot wants a hazard to stay out of the way while it passes
 constexpr float kPunchReach = 1.3f;   ///< m from a breakable object at which the bot punches it
 }  // namespace
 
@@ -173,6 +175,56 @@ void PlayerBot::LookUpLevel() {
     for (game::HandContact* h : eng::FindObjectsOfType<game::HandContact>()) hands_.push_back(h->Id());
     breakables_.clear();
     for (eng::Breakable* b : eng::FindObjectsOfType<eng::Breakable>()) breakables_.push_back(b->Id());
+    world_.Scan();
+}
+
+eng::GameObject* PlayerBot::WeightFor(Vector3 at) const {
+    if (world_.ShutPlates().empty()) return nullptr;
+    eng::GameObject* best = nullptr;
+    float bestWalk = 1e30f;
+    for (eng::GameObject* g : eng::GameObject::FindGameObjectsWithTag("CanBeGrabbed")) {
+        // One already lying on a plate is doing its work.
+        bool onPlate = false;
+        for (const WorldSense::Switch& p : world_.ShutPlates())
+            if ((Flat(g->transform()->position()) - Flat(WorldSense::Centre(p.volume))).Magnitude() < 0.6f) onPlate = true;
+        if (onPlate) continue;
+        std::optional<float> walk = grid_.PathLength(at, g->transform()->position());
+        if (walk && *walk < bestWalk) {
+            bestWalk = *walk;
+            best = g;
+        }
+    }
+    return best;
+}
+
+eng::GameObject* PlayerBot::WayOpener(Vector3 at, Vector3& point) {
+    // Nearest on foot first: a key, then a door that its keys have unlocked, then a weight for
+    // a plate that holds a gate open.
+    eng::GameObject* best = nullptr;
+    float bestWalk = 1e30f;
+    auto consider = [&](const std::vector<WorldSense::Switch>& switches) {
+        for (const WorldSense::Switch& s : switches) {
+            // The middle of the volume may lie in the doorway it opens: any point inside will
+            // do, so the middles of its sides are tried too.
+            for (const Vector3 c : WorldSense::WalkInPoints(s.volume)) {
+                std::optional<float> walk = grid_.PathLength(at, c);
+                if (walk && *walk < bestWalk) {
+                    bestWalk = *walk;
+                    best = WorldSense::Volume(s.volume)->gameObject();
+                    point = c;
+                }
+            }
+        }
+    };
+    consider(world_.Keys());
+    if (best) return best;
+    consider(world_.Openers());
+    if (best) return best;
+    if (eng::GameObject* weight = WeightFor(at)) {
+        point = weight->transform()->position();
+        return weight;
+    }
+    return nullptr;
 }
 
 bool PlayerBot::BreakableAhead(Vector3 at) const {
@@ -278,9 +330,13 @@ void PlayerBot::EnsureGrid() {
     for (eng::ObjectId id : houses_)
         if (auto* house = static_cast<game::HouseFloorSystem*>(eng::Object::Resolve(id)))
             floors.push_back(house->currentFloor);
-    if (gridLevel_ == level->Id() && floors == gridFloors_) return;
+    // Doors and gates change the layout: made again once they have come to rest.
+    std::optional<std::string> layout = world_.LayoutKey();
+    const bool layoutChanged = layout && *layout != gridLayout_;
+    if (gridLevel_ == level->Id() && floors == gridFloors_ && !layoutChanged) return;
     gridLevel_ = level->Id();
     gridFloors_ = floors;
+    if (layout) gridLayout_ = *layout;
     // The part of the world that matters: where the props, the zones and the mover are, with
     // room around them for a prop that bounced out into the garden.
     eng::Bounds focus;
@@ -388,7 +444,30 @@ void PlayerBot::PlayLevel() {
     eng::GameObject* held = HeldProp();
     Vector3 goalPoint;
     eng::GameObject* goalObject = nullptr;
-    if (held) {
+    if (held && held->CompareTag("CanBeGrabbed")) {
+        // A weight: onto the nearest shut plate, and let go of it there; with no plate that
+        // needs one, let go at once.
+        std::vector<WorldSense::Switch> plates = world_.ShutPlates();
+        eng::GameObject* plate = plates.empty() ? nullptr : WorldSense::Volume(plates.front().volume)->gameObject();
+        const Vector3 on = plate ? WorldSense::Centre(plates.front().volume) : at;
+        if (!plate || (Flat(held->transform()->position()) - Flat(on)).Magnitude() < 0.45f) {
+            goal_ = Goal::Throw;
+            input_.SetJoystick({});
+            if (now >= throwCooldownUntil_)
+                if (auto* button = static_cast<game::UIButtonThrown*>(eng::Object::Resolve(throwButton_))) {
+                    Vector2 centre;
+                    if (ElementOnScreen(button->gameObject(), centre))
+                        input_.TapAt(centre);
+                    else
+                        input_.Key(button->throwKey, true);
+                    throwCooldownUntil_ = now + 1.0;
+                }
+            return;
+        }
+        goalPoint = on;
+        goalObject = plate;
+        goal_ = Goal::CarryToThrowZone;
+    } else if (held) {
         // Only the left hand's hold is thrown, and only while that hand is inside a throw zone;
         // a prop in the right hand alone is walked into a delivery zone instead.
         game::HandContact* thrower = ThrowingHand();
@@ -427,6 +506,15 @@ void PlayerBot::PlayLevel() {
             return;
         }
         goalPoint = goalObject->transform()->position();
+        // Behind a locked door or a shut gate: fetch what opens the way first.
+        EnsureGrid();
+        if (!grid_.empty() && !grid_.PathLength(at, goalPoint)) {
+            Vector3 point;
+            if (eng::GameObject* opener = WayOpener(at, point)) {
+                goalObject = opener;
+                goalPoint = point;
+            }
+        }
     }
     if (auto* button = static_cast<game::UIButtonThrown*>(eng::Object::Resolve(throwButton_));
         button && !button->throwKey.empty())
@@ -491,6 +579,16 @@ void PlayerBot::PlayLevel() {
     // The last steps to a prop are taken slowly: at full speed the chest shoves it away (or
     // into a corner) before a hand can close on it.
     const bool nearProp = !held && d < kNearProp;
+    // A hazard sweeping the way ahead: wait where it cannot reach until it rests out of the
+    // way with time enough to pass.
+    const Vector3 ahead = path_.size() > 2 ? path_[2] : aim;
+    if (world_.HazardInTheWay(at, ahead, kHazardCrossing)) {
+        input_.SetJoystick({});
+        Punch(false, now);
+        goal_ = Goal::Wait;
+        lastProgressAt_ = now;
+        return;
+    }
     Steer(at, aim, nearProp ? kNearPropStick : 1.0f);
     lastAim_ = Flat(aim - at).Normalized();
     // A breakable object on the way gets punched: it bursts coins, which fly to the mover.

@@ -18,6 +18,7 @@
 
 #include "engine/ui/VirtualInput.h"
 #include "game/bot/NavGrid.h"
+#include "game/bot/WorldSense.h"
 #include "engine/core/Runtime.h"
 #include "engine/math/Random.h"
 
@@ -88,6 +89,13 @@ private:
     eng::ObjectId props_;
     std::vector<eng::ObjectId> hands_;
     std::vector<eng::ObjectId> breakables_;  ///< the level's breakable objects
+    WorldSense world_;                       ///< keys, doors, plates, hazards of the level
+    std::string gridLayout_;                 ///< the doors' states when the grid was made
+    /// When the prop to fetch cannot be walked to: the key, door or weight that opens the way
+    /// (its object and the point to walk to), or none.
+    eng::GameObject* WayOpener(eng::Vector3 at, eng::Vector3& point);
+    /// The weight to put on a shut plate, when one is needed and can be walked to.
+    eng::GameObject* WeightFor(eng::Vector3 at) const;
     /// Whether an intact breakable object is within punching reach ahead of the mover.
     bool BreakableAhead(eng::Vector3 at) const;
     std::vector<eng::ObjectId> throwZones_;

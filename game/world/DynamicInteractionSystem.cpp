@@ -59,18 +59,21 @@ void DynamicInteractionSystem::Start() {
 
 void DynamicInteractionSystem::Activate() {
     if (UseKey || ActiveWhenKeyCollected) return;
+    if (!Activated && !LoopOnActivation) eng::Log::Infof("{}: opens", gameObject()->name());
     Activated = true;
     if (LoopOnActivation) Looping = true;
 }
 
 void DynamicInteractionSystem::DeActivate() {
     if (StayActivated || UseKey || ActiveWhenKeyCollected) return;
+    if (Activated && !LoopOnActivation) eng::Log::Infof("{}: closes", gameObject()->name());
     Activated = false;
     if (LoopOnActivation) Looping = true;
 }
 
 void DynamicInteractionSystem::KeyCollected() {
     ++KeyCollectedCount;
+    eng::Log::Infof("{}: key {} of {} collected", gameObject()->name(), KeyCollectedCount, KeyCount);
     if (ActiveWhenKeyCollected && KeyCollectedCount >= KeyCount) {
         UseKey = false;
         Activated = true;

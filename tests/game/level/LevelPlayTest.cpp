@@ -41,6 +41,9 @@
 #include "game/ragdoll/APRController.h"
 #include "game/ragdoll/HandContact.h"
 #include "game/util/UtilTypes.h"
+#include "engine/world/Breakable.h"
+#include "game/world/DamageScore.h"
+#include "game/world/DynamicInteractionSystem.h"
 #include "tests/game/level/LevelSceneTypes.h"
 #include "tests/game/level/LevelTestSupport.h"
 #include "tests/game/progress/ProgressTestSupport.h"
@@ -315,6 +318,73 @@ TEST_F(LevelScene, LevelThreesLoftShowsItsUpperFloorWhileTheMoverIsUpThere) {
     EXPECT_LT(Hips()->position().y, 1.3f);
     EXPECT_EQ(house->currentFloor, 1);
     EXPECT_FALSE(upper->activeSelf());
+}
+
+// Level 4's den door: it stays shut, its red lamp lit, while a key is still lying about;
+// walking up to it only opens it once the last key has been picked up.
+TEST_F(LevelScene, LevelFoursDenDoorOpensOnlyAfterTheLastKey) {
+    ASSERT_NO_FATAL_FAILURE(Load(4));
+    auto* door = eng::GameObject::Find("Den Door")->GetComponent<game::DynamicInteractionSystem>();
+    ASSERT_NE(door, nullptr);
+    eng::GameObject* slab = door->Asset.Get();
+    eng::GameObject* red = door->ShowOnDoorlocked.Get();
+    eng::GameObject* green = door->ShowOnDoorUnlocked.Get();
+    const float shutY = slab->transform()->position().y;
+    EXPECT_TRUE(red->activeSelf());
+    EXPECT_FALSE(green->activeSelf());
+    const Vector3 opener{3.0f, 0, 5.1f};
+    ASSERT_TRUE(WalkPath({{1.8f, 0, 1.0f}, {4.3f, 0, 0.9f}}, 10.0)) << "to the key by the hearth";
+    runtime.RunFor(0.3);
+    EXPECT_EQ(door->KeyCollectedCount, 1);
+    EXPECT_EQ(eng::GameObject::Find("Key Hearth"), nullptr) << "a picked-up key is gone";
+    ASSERT_TRUE(WalkPath({{4.4f, 0, 3.4f}, opener}, 10.0)) << "up to the door";
+    runtime.RunFor(1.5);
+    EXPECT_FALSE(door->Activated) << "one key of two: still locked";
+    EXPECT_FLOAT_EQ(slab->transform()->position().y, shutY);
+    EXPECT_TRUE(red->activeSelf());
+    ASSERT_TRUE(WalkPath({{-2.0f, 0, 5.4f}}, 12.0)) << "to the kitchen key";
+    runtime.RunFor(0.3);
+    EXPECT_EQ(door->KeyCollectedCount, 2);
+    EXPECT_FALSE(door->Activated) << "unlocked, not yet asked to open";
+    EXPECT_FALSE(red->activeSelf());
+    EXPECT_TRUE(green->activeSelf());
+    ASSERT_TRUE(WalkPath({opener}, 12.0)) << "back up to the door";
+    ASSERT_TRUE(leveltest::RunUntil(runtime, [&] { return door->AtGoal(); }, 3.0));
+    EXPECT_TRUE(door->Activated);
+    EXPECT_LT(slab->transform()->position().y, 0.0f) << "lowered into the floor";
+    ASSERT_TRUE(WalkPath({{3.0f, 0, 8.0f}}, 8.0)) << "and through into the den";
+}
+
+// Level 2's crate by the potted plant, punched by the mover: it breaks into pieces that go
+// away by themselves, costs damage score, and its coins fly to the mover and are saved.
+TEST_F(LevelScene, APunchedCratesCoinsReachTheSave) {
+    ASSERT_NO_FATAL_FAILURE(Load(2));
+    auto* crate = eng::GameObject::Find("Crate By The Plant")->GetComponent<eng::Breakable>();
+    ASSERT_NE(crate, nullptr);
+    const int coinsBefore = game::PlayerData::Instance()->coins;
+    const int64_t scoreBefore = game::RunningScore::Total();
+    ASSERT_TRUE(WalkPath({{-3.2f, 0, 2.0f}}, 10.0));
+    // Face the crate and punch until it breaks, as a player taps the punch keys.
+    bool broken = leveltest::RunUntil(runtime, [&] {
+        SteerTo(crate->transform()->position(), 0.9f);
+        const bool strike = static_cast<int>(eng::Time::TimeAsDouble() / 0.4) % 2 == 0;
+        runtime.input().SetKey(mover->punchLeft, strike);
+        return crate->isDestroyed();
+    }, 15.0);
+    runtime.input().SetKey(mover->punchLeft, false);
+    Stick(0, 0);
+    ASSERT_TRUE(broken) << "health left " << crate->health;
+    ASSERT_FALSE(crate->debrisObjects().empty());
+    eng::Handle<eng::GameObject> pieces = crate->debrisObjects().front();
+    EXPECT_EQ(game::RunningScore::Total(), scoreBefore - 25);
+    ASSERT_TRUE(leveltest::RunUntil(runtime, [&] { return game::PlayerData::Instance()->coins >= coinsBefore + 6; }, 6.0))
+        << "coins now " << game::PlayerData::Instance()->coins;
+    runtime.RunFor(4.0);
+    EXPECT_FALSE(pieces.Get()) << "the pieces have gone";
+    game::PlayerData::Instance()->Save();
+    auto saved = game::PlayerData::FromJsonText(testsupport::ReadFile(dir / "save.json"), nullptr);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->coins, coinsBefore + 6);
 }
 
 // A level scene missing objects the level logic looks up: each is named in an error line, the

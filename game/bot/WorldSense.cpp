@@ -1,0 +1,159 @@
+#include "game/bot/WorldSense.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "game/world/DynamicInteractionSystem.h"
+#include "game/world/UniversalTriggerActivation.h"
+
+namespace game {
+
+using eng::Vector3;
+using game::DynamicInteractionSystem;
+using game::UniversalTriggerActivation;
+
+namespace {
+DynamicInteractionSystem* Called(const eng::UiEventList& list, std::string_view operation) {
+    for (const eng::UiEventCall& c : list.calls)
+        if (c.operation == operation)
+            if (eng::GameObject* g = c.target.Get())
+                if (auto* d = g->GetComponent<DynamicInteractionSystem>()) return d;
+    return nullptr;
+}
+
+Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
+
+/// Distance from `p` to the segment a-b, on the ground plane.
+float FlatDistanceToSegment(Vector3 p, Vector3 a, Vector3 b) {
+    p = Flat(p);
+    a = Flat(a);
+    b = Flat(b);
+    const Vector3 ab = b - a;
+    const float len2 = ab.SqrMagnitude();
+    float t = len2 > 1e-6f ? Vector3::Dot(p - a, ab) / len2 : 0.0f;
+    t = std::fmax(0.0f, std::fmin(1.0f, t));
+    return (p - (a + ab * t)).Magnitude();
+}
+}  // namespace
+
+UniversalTriggerActivation* WorldSense::Volume(eng::ObjectId id) {
+    return static_cast<UniversalTriggerActivation*>(eng::Object::Resolve(id));
+}
+
+DynamicInteractionSystem* WorldSense::System(eng::ObjectId id) {
+    return static_cast<DynamicInteractionSystem*>(eng::Object::Resolve(id));
+}
+
+Vector3 WorldSense::Centre(eng::ObjectId volume) {
+    UniversalTriggerActivation* v = Volume(volume);
+    if (!v) return {};
+    for (eng::Collider* c : v->gameObject()->GetComponents<eng::Collider>())
+        if (c->isTrigger) return c->bounds().center;
+    return v->transform()->position();
+}
+
+std::vector<Vector3> WorldSense::WalkInPoints(eng::ObjectId volume) {
+    UniversalTriggerActivation* v = Volume(volume);
+    if (!v) return {};
+    for (eng::Collider* c : v->gameObject()->GetComponents<eng::Collider>()) {
+        if (!c->isTrigger) continue;
+        const eng::Bounds b = c->bounds();
+        const Vector3 m = b.center, e = b.extents;
+        const float inX = std::fmax(0.0f, e.x - 0.35f), inZ = std::fmax(0.0f, e.z - 0.35f);
+        return {m, m + Vector3(inX, 0, 0), m - Vector3(inX, 0, 0), m + Vector3(0, 0, inZ), m - Vector3(0, 0, inZ)};
+    }
+    return {v->transform()->position()};
+}
+
+void WorldSense::Scan() {
+    keys_.clear();
+    openers_.clear();
+    plates_.clear();
+    hazards_.clear();
+    doors_.clear();
+    for (UniversalTriggerActivation* v : eng::FindObjectsOfType<UniversalTriggerActivation>()) {
+        if (DynamicInteractionSystem* d = Called(v->m_Enter, "KeyCollected")) keys_.push_back({v->Id(), d->Id()});
+        if (DynamicInteractionSystem* d = Called(v->m_Enter, "Activate"); d && !d->LoopOnActivation) {
+            if (Called(v->m_Exit, "DeActivate") == d)
+                plates_.push_back({v->Id(), d->Id()});
+            else
+                openers_.push_back({v->Id(), d->Id()});
+        }
+    }
+    for (DynamicInteractionSystem* d : eng::FindObjectsOfType<DynamicInteractionSystem>()) {
+        if (!d->LoopOnActivation) {
+            doors_.push_back(d->Id());
+            continue;
+        }
+        eng::GameObject* asset = d->Asset.Get();
+        if (!asset) continue;
+        for (auto* v : asset->GetComponentsInChildren<UniversalTriggerActivation>(true))
+            if (v->TriggerPlayer && v->PlayerEffects == game::playerEffects::stunPlayer)
+                hazards_.push_back({v->Id(), d->Id()});
+    }
+}
+
+std::vector<WorldSense::Switch> WorldSense::Keys() const {
+    std::vector<Switch> out;
+    for (const Switch& s : keys_) {
+        DynamicInteractionSystem* d = System(s.system);
+        if (Volume(s.volume) && d && d->isLocked()) out.push_back(s);
+    }
+    return out;
+}
+
+std::vector<WorldSense::Switch> WorldSense::Openers() const {
+    std::vector<Switch> out;
+    for (const Switch& s : openers_) {
+        DynamicInteractionSystem* d = System(s.system);
+        if (Volume(s.volume) && d && !d->isLocked() && !d->UseKey && !d->Activated) out.push_back(s);
+    }
+    return out;
+}
+
+std::vector<WorldSense::Switch> WorldSense::ShutPlates() const {
+    std::vector<Switch> out;
+    for (const Switch& s : plates_) {
+        DynamicInteractionSystem* d = System(s.system);
+        if (Volume(s.volume) && d && !d->Activated) out.push_back(s);
+    }
+    return out;
+}
+
+bool WorldSense::HazardInTheWay(Vector3 from, Vector3 to, float crossing) const {
+    for (const Switch& h : hazards_) {
+        DynamicInteractionSystem* d = System(h.system);
+        UniversalTriggerActivation* v = Volume(h.volume);
+        if (!d || !v || !d->Looping) continue;
+        // The hazard's stroke: everywhere its stun volume passes between its two poses.
+        const Vector3 a = d->GoalPosition(true), b = d->GoalPosition(false);
+        const float reach = 1.3f;
+        const bool onTheWay = FlatDistanceToSegment(a, from, to) < reach || FlatDistanceToSegment(b, from, to) < reach;
+        if (!onTheWay) continue;
+        // Already under it: better to walk on out than to stop there.
+        if ((Flat(from) - Flat(a)).Magnitude() < 1.0f) continue;
+        // Safe only while it rests at its high end with time to spare before it comes down.
+        const bool highIsActivated = a.y > b.y;
+        const bool restingHigh = d->AtGoal() && d->Activated == highIsActivated;
+        const float left = d->LoopDelay - d->count;
+        if (!(restingHigh && left >= crossing)) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> WorldSense::LayoutKey() const {
+    std::string key;
+    for (eng::ObjectId id : doors_) {
+        DynamicInteractionSystem* d = System(id);
+        if (!d) continue;
+        if (d->assetMovementType == game::assetMovementType_::moveObject ||
+            d->assetMovementType == game::assetMovementType_::scaleObject)
+            if (!d->AtGoal()) return std::nullopt;
+        key += d->Activated ? '1' : '0';
+    }
+    return key;
+}
+
+}  // namespace game

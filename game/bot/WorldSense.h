@@ -1,0 +1,63 @@
+#pragma once
+/// What the player bot sees of a level's interactive world, read from the scene as a player
+/// reads it from the screen: the keys still lying about, the doors they unlock and the spots
+/// that open them, the pressure plates that hold gates open and the loose weights that can be
+/// put on them, the hazards sweeping a passage, the platforms that ferry the mover, and a key
+/// of the layout (which doors stand open) so the walk grid is made again when it changes.
+/// It keeps ids only; every question resolves them afresh, so a key taken or a door opened a
+/// moment ago is seen at once.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/math/Vector3.h"
+
+namespace game {
+class DynamicInteractionSystem;
+class UniversalTriggerActivation;
+}  // namespace game
+
+namespace game {
+
+class WorldSense {
+public:
+    /// Looks the level over (once per level, after the mover has spawned).
+    void Scan();
+
+    /// A trigger volume the mover walks into, and the two-pose system it drives.
+    struct Switch {
+        eng::ObjectId volume;
+        eng::ObjectId system;
+    };
+    /// Volumes whose enter collects a key of a door that is still locked.
+    std::vector<Switch> Keys() const;
+    /// Volumes whose enter opens an unlocked, closed door that stays open.
+    std::vector<Switch> Openers() const;
+    /// Plates that hold a gate open while something lies on them, whose gate is shut now.
+    std::vector<Switch> ShutPlates() const;
+    /// Looping systems with a stun volume under their asset: the hazards.
+    const std::vector<Switch>& Hazards() const { return hazards_; }
+
+    /// Whether walking from `from` towards `to` now would take the mover through a hazard
+    /// that is not safely out of the way for the next `crossing` seconds (never while the mover
+    /// stands under one already: then the way on is the way out).
+    bool HazardInTheWay(eng::Vector3 from, eng::Vector3 to, float crossing) const;
+
+    /// Which doors and gates stand open, or nullopt while one of them is still moving.
+    std::optional<std::string> LayoutKey() const;
+
+    static game::UniversalTriggerActivation* Volume(eng::ObjectId id);
+    static game::DynamicInteractionSystem* System(eng::ObjectId id);
+    /// Centre of a volume's trigger collider.
+    static eng::Vector3 Centre(eng::ObjectId volume);
+    /// Points a mover standing on is inside the volume: its centre, then a little in from the
+    /// middle of each of its four sides.
+    static std::vector<eng::Vector3> WalkInPoints(eng::ObjectId volume);
+
+private:
+    std::vector<Switch> keys_, openers_, plates_, hazards_;
+    std::vector<eng::ObjectId> doors_;  ///< non-looping systems, for the layout key
+};
+
+}  // namespace game
