@@ -8,7 +8,10 @@ namespace eng {
 
 namespace {
 bool gPaused = false;
-}
+float gGroupVolume[2] = {1.0f, 1.0f};
+
+int GroupIndex(AudioGroup group) { return group == AudioGroup::Music ? 1 : 0; }
+}  // namespace
 
 void Audio::SetPaused(bool paused) {
     gPaused = paused;
@@ -16,6 +19,12 @@ void Audio::SetPaused(bool paused) {
 }
 
 bool Audio::IsPaused() { return gPaused; }
+
+void Audio::SetGroupVolume(AudioGroup group, float volume) {
+    gGroupVolume[GroupIndex(group)] = volume > 0.0f ? (volume < 1.0f ? volume : 1.0f) : 0.0f;
+}
+
+float Audio::GroupVolume(AudioGroup group) { return gGroupVolume[GroupIndex(group)]; }
 
 AudioSource* Audio::MainCameraSource() {
     GameObject* cam = GameObject::FindWithTag("MainCamera");

@@ -27,7 +27,7 @@ AudioSource::~AudioSource() {
 
 SpatialSettings AudioSource::settings() const {
     SpatialSettings s;
-    s.volume = volume;
+    s.volume = volume * Audio::GroupVolume(group);
     s.mute = mute;
     s.spatialBlend = spatialBlend;
     s.minDistance = minDistance;

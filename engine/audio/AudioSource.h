@@ -7,6 +7,7 @@
 /// Ownership: the GameObject owns the source; the source shares its clip.
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SpatialMix.h"
@@ -19,7 +20,8 @@ class AudioSystem;
 class AudioSource : public Component {
 public:
     AssetPtr<AudioClip> clip;  ///< what Play() plays
-    float volume = 1.0f;       ///< 0..1
+    float volume = 1.0f;       ///< 0..1, scaled by the group's volume
+    AudioGroup group = AudioGroup::Effects;  ///< mixer group: effects, or music (the camera's source)
     bool mute = false;         ///< silent but still playing (time runs on)
     bool loop = false;
     bool playOnAwake = true;   ///< starts playing whenever the source becomes enabled

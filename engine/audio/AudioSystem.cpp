@@ -24,9 +24,12 @@ AudioSystem::AudioSystem(AudioBackendKind requested) {
         }
     }
     if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
-    // A new output starts unpaused; the switch is process-wide, so clear what an earlier run left.
+    // A new output starts unpaused at full group volumes; the switches are process-wide, so clear
+    // what an earlier run left.
     Audio::SetPaused(false);
     backend_->SetPaused(false);
+    Audio::SetGroupVolume(AudioGroup::Effects, 1.0f);
+    Audio::SetGroupVolume(AudioGroup::Music, 1.0f);
 }
 
 AudioSystem::~AudioSystem() {

@@ -16,9 +16,11 @@ void RegisterAudioTypes() {
         return AudioClip::LoadFile(file, error);
     });
     RegisterEnum<AudioRolloffMode>("AudioRolloffMode", {{"Logarithmic", 0}, {"Linear", 1}});
+    RegisterEnum<AudioGroup>("AudioGroup", {{"Effects", 0}, {"Music", 1}});
     RegisterComponent<AudioSource>("AudioSource")
         .Field("clip", &AudioSource::clip)
         .Field("volume", &AudioSource::volume)
+        .Field("group", &AudioSource::group)
         .Field("mute", &AudioSource::mute)
         .Field("loop", &AudioSource::loop)
         .Field("playOnAwake", &AudioSource::playOnAwake)

@@ -29,6 +29,9 @@ void SoundManager::Awake() {
                             {Sound::MetalShattered, 0.0f}, {Sound::GenericShattered, 0.0f}};
     _isMusicOn = eng::PlayerPrefs::GetInt("isMusicOn", 1) == 1;
     _isSFXOn = eng::PlayerPrefs::GetInt("isSFXOn", 1) == 1;
+    _sfxVolume = ReadVolume("sfxVolume");
+    _musicVolume = ReadVolume("musicVolume");
+    ApplyGroupVolumes();
     eng::DontDestroyOnLoad(transform()->root()->gameObject());
 }
 
@@ -50,12 +53,42 @@ void SoundManager::OnSceneLoaded() {
 void SoundManager::SetMusicOn(bool on) {
     _isMusicOn = on;
     eng::PlayerPrefs::SetInt("isMusicOn", on ? 1 : 0);
+    ApplyGroupVolumes();
     OnSceneLoaded();
 }
 
 void SoundManager::SetSFXOn(bool on) {
     _isSFXOn = on;
     eng::PlayerPrefs::SetInt("isSFXOn", on ? 1 : 0);
+    ApplyGroupVolumes();
+}
+
+namespace {
+int ClampPercent(int percent) { return percent < 0 ? 0 : (percent > 100 ? 100 : percent); }
+}  // namespace
+
+int SoundManager::ReadVolume(const char* key) {
+    const int stored = eng::PlayerPrefs::GetInt(key, 100);
+    const int clamped = ClampPercent(stored);
+    if (clamped != stored) eng::Log::Infof("Setting \"{}\" = {} is outside 0..100; using {}", key, stored, clamped);
+    return clamped;
+}
+
+void SoundManager::SetSFXVolume(int percent) {
+    _sfxVolume = ClampPercent(percent);
+    eng::PlayerPrefs::SetInt("sfxVolume", _sfxVolume);
+    ApplyGroupVolumes();
+}
+
+void SoundManager::SetMusicVolume(int percent) {
+    _musicVolume = ClampPercent(percent);
+    eng::PlayerPrefs::SetInt("musicVolume", _musicVolume);
+    ApplyGroupVolumes();
+}
+
+void SoundManager::ApplyGroupVolumes() const {
+    eng::Audio::SetGroupVolume(eng::AudioGroup::Effects, _isSFXOn ? static_cast<float>(_sfxVolume) / 100.0f : 0.0f);
+    eng::Audio::SetGroupVolume(eng::AudioGroup::Music, _isMusicOn ? static_cast<float>(_musicVolume) / 100.0f : 0.0f);
 }
 
 void SoundManager::PauseAllSoundsAndMusic() { eng::Audio::SetPaused(true); }

@@ -4,6 +4,13 @@
 /// according to the stored settings "isMusicOn" and "isSFXOn". The music is the AudioSource on
 /// each scene's main camera; this only mutes or unmutes it. One instance lives from the first
 /// scene on (it survives scene loads; later copies remove themselves).
+///
+/// The switches and the volume sliders act on the engine's mixer groups, so every sound obeys
+/// them from its first sample, whoever plays it (the pooled effects, the mover's own impact
+/// sounds, the loading bar's alarm): effects sound at "sfxVolume" percent while "isSFXOn" is
+/// set and not at all otherwise, music likewise with "musicVolume" and "isMusicOn". The volumes
+/// are stored settings from 0 to 100 (default 100); an out-of-range value read from the
+/// settings file is clamped, with a log line.
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -43,6 +50,13 @@ public:
     /// Stores "isSFXOn"; effects already playing continue.
     void SetSFXOn(bool on);
 
+    /// Volume of the effects and of the music, percent (0..100; other values are clamped).
+    int sfxVolume() const { return _sfxVolume; }
+    int musicVolume() const { return _musicVolume; }
+    /// Stores "sfxVolume" / "musicVolume" and applies it at once.
+    void SetSFXVolume(int percent);
+    void SetMusicVolume(int percent);
+
     /// Global audio pause on: every source, music included.
     void PauseAllSoundsAndMusic();
     /// Global audio pause off; the level controller calls it at every level start.
@@ -63,10 +77,16 @@ public:
 
 private:
     bool RepeatTest(Sound sound, float gap);
+    /// Sets the engine's effects and music group volumes from the switches and the volumes.
+    void ApplyGroupVolumes() const;
+    /// A stored volume setting, clamped to 0..100 with a log line when it was outside.
+    static int ReadVolume(const char* key);
     eng::Routine ReleaseAfter(eng::Handle<eng::GameObject> object, uint64_t use, float seconds);
 
     bool _isMusicOn = true;
     bool _isSFXOn = true;
+    int _sfxVolume = 100;
+    int _musicVolume = 100;
     const eng::Scene* lastScene_ = nullptr;
     /// Per pooled object: the play that currently owns it, so a stale release cannot cut a
     /// later play of the same object short.

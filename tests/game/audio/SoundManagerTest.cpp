@@ -93,6 +93,8 @@ struct SoundScene {
     ~SoundScene() {
         SoundManager::Instance.Reset();
         eng::Audio::SetPaused(false);
+        eng::Audio::SetGroupVolume(eng::AudioGroup::Effects, 1.0f);
+        eng::Audio::SetGroupVolume(eng::AudioGroup::Music, 1.0f);
         std::error_code ec;
         std::filesystem::remove_all(prefsDir, ec);
     }
@@ -101,6 +103,7 @@ struct SoundScene {
         cam->SetTag("MainCamera");
         cam->AddComponent<eng::AudioListener>();
         music = cam->AddComponent<AudioSource>();
+        music->group = eng::AudioGroup::Music;
         music->loop = true;
         music->clip = audiotest::Tone(3.0f);
         music->Play();
@@ -271,6 +274,79 @@ TEST(SoundManagerTest, SettingsAreReadAtCreationAndALaterCopyRemovesItself) {
     EXPECT_EQ(SoundManager::Instance.Get(), fresh);
     EXPECT_TRUE(scene.manager->isMusicOn()) << "defaults are 1 when nothing is stored";
 }
+
+// The switches and volumes reach every source of their group, also one that plays on its own
+// (the mover's impact source) rather than through PlaySound.
+struct GroupCase {
+    bool sfxOn, musicOn;
+    int sfxVolume, musicVolume;
+    float effectGain, musicGain;
+};
+
+class SoundGroups : public ::testing::TestWithParam<GroupCase> {};
+
+TEST_P(SoundGroups, SwitchesAndVolumesScaleEverySourceOfTheirGroup) {
+    const GroupCase& c = GetParam();
+    SoundScene scene;
+    auto* own = eng::GameObject::Create("Mover")->AddComponent<AudioSource>();
+    own->clip = audiotest::Tone(1.0f);
+    own->Play();
+    scene.manager->SetSFXOn(c.sfxOn);
+    scene.manager->SetMusicOn(c.musicOn);
+    scene.manager->SetSFXVolume(c.sfxVolume);
+    scene.manager->SetMusicVolume(c.musicVolume);
+    scene.runtime.Frame();
+    EXPECT_NEAR(own->CurrentMix().gain, c.effectGain, 1e-5f);
+    EXPECT_NEAR(scene.music->CurrentMix().gain, c.musicGain, 1e-5f);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("sfxVolume", -1), scene.manager->sfxVolume());
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("musicVolume", -1), scene.manager->musicVolume());
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundManagerTest, SoundGroups,
+                         ::testing::Values(GroupCase{true, true, 100, 100, 1.0f, 1.0f},
+                                           GroupCase{false, false, 100, 100, 0.0f, 0.0f},
+                                           GroupCase{false, true, 100, 60, 0.0f, 0.6f},
+                                           GroupCase{true, false, 25, 100, 0.25f, 0.0f},
+                                           GroupCase{true, true, 0, 50, 0.0f, 0.5f},
+                                           GroupCase{true, true, 180, -20, 1.0f, 0.0f}));
+
+TEST(SoundManagerTest, ASoundStartedWithEffectsOffIsSilentFromItsFirstSample) {
+    SoundScene scene;
+    scene.manager->SetSFXOn(false);
+    auto* own = eng::GameObject::Create("Mover")->AddComponent<AudioSource>();
+    own->clip = audiotest::Tone(1.0f);
+    own->Play();
+    EXPECT_FLOAT_EQ(own->CurrentMix().gain, 0.0f) << "the voice starts silent, not a frame later";
+}
+
+struct StoredVolumeCase {
+    int stored;
+    int used;
+    bool logged;
+};
+
+class StoredVolumes : public ::testing::TestWithParam<StoredVolumeCase> {};
+
+TEST_P(StoredVolumes, AreClampedIntoRangeWithALogLine) {
+    const StoredVolumeCase& c = GetParam();
+    SoundScene scene;
+    eng::PlayerPrefs::SetInt("sfxVolume", c.stored);
+    eng::PlayerPrefs::SetInt("musicVolume", c.stored);
+    SoundManager::Instance.Reset();
+    eng::Log::Capture log;
+    auto* fresh = eng::GameObject::Create("Sound Manager 2")->AddComponent<SoundManager>();
+    EXPECT_EQ(fresh->sfxVolume(), c.used);
+    EXPECT_EQ(fresh->musicVolume(), c.used);
+    const std::string line = "Setting \"sfxVolume\" = " + std::to_string(c.stored) + " is outside 0..100; using " +
+                             std::to_string(c.used);
+    EXPECT_EQ(log.Contains(line), c.logged);
+    EXPECT_NEAR(eng::Audio::GroupVolume(eng::AudioGroup::Effects), static_cast<float>(c.used) / 100.0f, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundManagerTest, StoredVolumes,
+                         ::testing::Values(StoredVolumeCase{40, 40, false}, StoredVolumeCase{0, 0, false},
+                                           StoredVolumeCase{100, 100, false}, StoredVolumeCase{250, 100, true},
+                                           StoredVolumeCase{-5, 0, true}));
 
 TEST(SoundManagerTest, PauseAndPlayAllSwitchTheGlobalPause) {
     SoundScene scene(4, true, 1.0 / 16.0);

@@ -9,6 +9,8 @@
 #include "engine/data/SceneManager.h"
 #include "engine/ui/UiTypes.h"
 #include "game/ads/AdsManager.h"
+#include "game/audio/AudioGameTypes.h"
+#include "game/audio/SoundManager.h"
 #include "game/progress/GameManager.h"
 #include "game/ui/ProgressBar.h"
 #include "game/ui/UiGameTypes.h"
@@ -22,6 +24,7 @@ TEST(BootScene, LoadsCleanlyAndBootsIntoTheMostAdvancedLevel) {
     game::RegisterUiGameTypes();
     game::RegisterProgressTypes();
     game::RegisterAdsTypes();
+    game::RegisterGameAudioTypes();
     game::PlayerData::Reset();
     eng::Runtime runtime;
     testsupport::TempDataDir dir;
@@ -41,6 +44,8 @@ TEST(BootScene, LoadsCleanlyAndBootsIntoTheMostAdvancedLevel) {
     EXPECT_TRUE(gm->LoadingBar->GetComponent<game::ProgressBar>());
     EXPECT_TRUE(std::filesystem::exists(dir / "save.json"));
     EXPECT_FALSE(gm->ShouldShowMainMenu);
+    // The sound settings hold before the first level makes a sound.
+    EXPECT_TRUE(game::SoundManager::Instance.Get());
 
     runtime.RunFor(0.6);
     EXPECT_EQ(levels.asyncLoads, std::vector<std::string>{"Level 1"});
