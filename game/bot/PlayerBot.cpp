@@ -101,7 +101,8 @@ constexpr float kTrailSpacing = 0.5f;  ///< m between the points of the trail th
 constexpr size_t kTrailLength = 12;   ///< points kept
 constexpr float kRetreat = 1.5f;      ///< m a stuck mover backs out along its trail
 constexpr double kRetreatTime = 2.5;  ///< s that may take at most
-constexpr float kHazardCrossing = 1.6f;  ///< s the bot wants a hazard to stay out of the way while it passes
+constexpr float kWalkPace = 2.0f;   ///< m/s the bot reckons the mover walks at, to time a hazard
+constexpr float kCarryPace = 1.5f;  ///< m/s with a prop in its hands
 constexpr float kPunchReach = 1.3f;   ///< m from a breakable object at which the bot punches it
 }  // namespace
 
@@ -581,8 +582,7 @@ void PlayerBot::PlayLevel() {
     const bool nearProp = !held && d < kNearProp;
     // A hazard sweeping the way ahead: wait where it cannot reach until it rests out of the
     // way with time enough to pass.
-    const Vector3 ahead = path_.size() > 2 ? path_[2] : aim;
-    if (world_.HazardInTheWay(at, ahead, kHazardCrossing)) {
+    if (world_.HazardInTheWay(at, aim, held ? kCarryPace : kWalkPace)) {
         input_.SetJoystick({});
         Punch(false, now);
         goal_ = Goal::Wait;

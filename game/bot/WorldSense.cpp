@@ -122,7 +122,7 @@ std::vector<WorldSense::Switch> WorldSense::ShutPlates() const {
     return out;
 }
 
-bool WorldSense::HazardInTheWay(Vector3 from, Vector3 to, float crossing) const {
+bool WorldSense::HazardInTheWay(Vector3 from, Vector3 to, float pace) const {
     for (const Switch& h : hazards_) {
         DynamicInteractionSystem* d = System(h.system);
         UniversalTriggerActivation* v = Volume(h.volume);
@@ -134,7 +134,9 @@ bool WorldSense::HazardInTheWay(Vector3 from, Vector3 to, float crossing) const 
         if (!onTheWay) continue;
         // Already under it: better to walk on out than to stop there.
         if ((Flat(from) - Flat(a)).Magnitude() < 1.0f) continue;
-        // Safe only while it rests at its high end with time to spare before it comes down.
+        // Safe only while it rests at its high end with time to spare before it comes down:
+        // time to walk up to it and out of its reach on the far side.
+        const float crossing = ((Flat(from) - Flat(a)).Magnitude() + reach) / pace;
         const bool highIsActivated = a.y > b.y;
         const bool restingHigh = d->AtGoal() && d->Activated == highIsActivated;
         const float left = d->LoopDelay - d->count;

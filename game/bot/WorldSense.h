@@ -39,10 +39,10 @@ public:
     /// Looping systems with a stun volume under their asset: the hazards.
     const std::vector<Switch>& Hazards() const { return hazards_; }
 
-    /// Whether walking from `from` towards `to` now would take the mover through a hazard
-    /// that is not safely out of the way for the next `crossing` seconds (never while the mover
-    /// stands under one already: then the way on is the way out).
-    bool HazardInTheWay(eng::Vector3 from, eng::Vector3 to, float crossing) const;
+    /// Whether walking from `from` towards `to` now, at `pace` m/s, would take the mover
+    /// through a hazard that is not safely out of the way until it is past (never while the
+    /// mover stands under one already: then the way on is the way out).
+    bool HazardInTheWay(eng::Vector3 from, eng::Vector3 to, float pace) const;
 
     /// Which doors and gates stand open, or nullopt while one of them is still moving.
     std::optional<std::string> LayoutKey() const;

@@ -71,8 +71,10 @@ void UniversalTriggerActivation::CallPlayer() {
             break;
         }
         case playerEffects::stunPlayer:
-            if (APRController* apr = playerAPR.Get())
+            if (APRController* apr = playerAPR.Get()) {
+                eng::Log::Infof("{}: stuns the mover for {} s", gameObject()->name(), PlayerEffectTime);
                 apr->Stunned(PlayerEffectTime, dontPlayStunEffect);
+            }
             else
                 eng::Log::Error("NO PLAYER APR SET");
             break;

@@ -355,6 +355,25 @@ TEST_F(LevelScene, LevelFoursDenDoorOpensOnlyAfterTheLastKey) {
     ASSERT_TRUE(WalkPath({{3.0f, 0, 8.0f}}, 8.0)) << "and through into the den";
 }
 
+// Level 6's press: a mover standing under it when it comes down is stunned (no control, the
+// stunned emoji over it) and gets its control back when the stun ends.
+TEST_F(LevelScene, LevelSixsPressStunsAMoverUnderIt) {
+    ASSERT_NO_FATAL_FAILURE(Load(6));
+    auto* press = eng::GameObject::Find("Stomper")->GetComponent<game::DynamicInteractionSystem>();
+    ASSERT_NE(press, nullptr);
+    runtime.RunFor(0.5);
+    EXPECT_TRUE(press->Looping) << "the mover's first steps started it";
+    ASSERT_TRUE(WalkPath({{0.0f, 0, 5.9f}}, 8.0)) << "under the press";
+    ASSERT_TRUE(leveltest::RunUntil(runtime, [&] { return mover->isStunned; }, 8.0)) << "it came down on the mover";
+    EXPECT_TRUE(log.ContainsPart("stuns the mover for 2 s"));
+    bool starry = false;
+    for (eng::Transform* t = Hips(); t; t = t->parent())
+        for (eng::Transform* c : t->children())
+            if (c->gameObject()->name().find("Stunned") != std::string::npos) starry = true;
+    EXPECT_TRUE(starry) << "the stunned emoji shows over the mover";
+    ASSERT_TRUE(leveltest::RunUntil(runtime, [&] { return !mover->isStunned; }, 4.0)) << "and wears off";
+}
+
 // Level 2's crate by the potted plant, punched by the mover: it breaks into pieces that go
 // away by themselves, costs damage score, and its coins fly to the mover and are saved.
 TEST_F(LevelScene, APunchedCratesCoinsReachTheSave) {
