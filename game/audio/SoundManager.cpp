@@ -87,8 +87,17 @@ void SoundManager::SetMusicVolume(int percent) {
 }
 
 void SoundManager::ApplyGroupVolumes() const {
-    eng::Audio::SetGroupVolume(eng::AudioGroup::Effects, _isSFXOn ? static_cast<float>(_sfxVolume) / 100.0f : 0.0f);
-    eng::Audio::SetGroupVolume(eng::AudioGroup::Music, _isMusicOn ? static_cast<float>(_musicVolume) / 100.0f : 0.0f);
+    const bool audible = !applicationPaused_;
+    eng::Audio::SetGroupVolume(eng::AudioGroup::Effects,
+                               audible && _isSFXOn ? static_cast<float>(_sfxVolume) / 100.0f : 0.0f);
+    eng::Audio::SetGroupVolume(eng::AudioGroup::Music,
+                               audible && _isMusicOn ? static_cast<float>(_musicVolume) / 100.0f : 0.0f);
+}
+
+void SoundManager::OnApplicationPause(bool paused) {
+    if (Instance.Get() != this) return;
+    applicationPaused_ = paused;
+    ApplyGroupVolumes();
 }
 
 void SoundManager::PauseAllSoundsAndMusic() { eng::Audio::SetPaused(true); }

@@ -74,6 +74,8 @@ public:
 
     void Awake() override;
     void Update() override;
+    /// The application in the background is silent (both groups at 0) until it comes back.
+    void OnApplicationPause(bool paused) override;
 
 private:
     bool RepeatTest(Sound sound, float gap);
@@ -87,6 +89,7 @@ private:
     bool _isSFXOn = true;
     int _sfxVolume = 100;
     int _musicVolume = 100;
+    bool applicationPaused_ = false;
     const eng::Scene* lastScene_ = nullptr;
     /// Per pooled object: the play that currently owns it, so a stale release cannot cut a
     /// later play of the same object short.

@@ -5,6 +5,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -148,12 +149,37 @@ void UIManager::Start() {
 }
 
 void UIManager::Update() {
+    if (!isInstance_) return;
     // The level controller sets the time scale to 1 in its own Start, which may come after
     // ours; every Start of the frame has run by the first Update, so the menu opened at start
     // takes its time scale again here.
-    if (!menuTimeScalePending_) return;
-    menuTimeScalePending_ = false;
-    if (MainMenu && MainMenu->activeInHierarchy()) eng::Time::SetTimeScale(kMenuTimeScale);
+    if (menuTimeScalePending_) {
+        menuTimeScalePending_ = false;
+        if (MainMenu && MainMenu->activeInHierarchy()) eng::Time::SetTimeScale(kMenuTimeScale);
+    }
+    if (eng::Input::GetKeyDown("escape")) OnPauseKey();
+}
+
+bool UIManager::EndScreenShown() const {
+    for (const eng::Handle<eng::GameObject>* screen : {&WinUI, &LoseUI, &CharacterUnlockUI})
+        if (const eng::GameObject* g = screen->Get(); g && g->activeInHierarchy()) return true;
+    return false;
+}
+
+void UIManager::OnPauseKey() {
+    if (eng::Services::Ads().IsFullScreenAdShowing()) return;
+    if (settingsOpen_) {
+        OnSettingsClose();
+        return;
+    }
+    if (EndScreenShown()) return;
+    OnSettings();
+}
+
+void UIManager::OnApplicationPause(bool paused) {
+    if (!paused || !isInstance_ || settingsOpen_ || CoversLevel() || EndScreenShown()) return;
+    Log::Info("PAUSED: the game went to the background");
+    OnSettings();
 }
 
 void UIManager::OnDestroy() {
@@ -281,6 +307,7 @@ void UIManager::OnLoadLevelButton(int levelNumber) {
 // ---- settings ---------------------------------------------------------------------------------
 
 void UIManager::OnSettings() {
+    settingsOpen_ = true;
     SetShown(Menu, true);
     SetShown(backgroundGO, true);
     const bool fromMainMenu = MainMenu && MainMenu->activeInHierarchy();
@@ -307,6 +334,7 @@ void UIManager::OnSettings() {
 }
 
 void UIManager::OnSettingsClose() {
+    settingsOpen_ = false;
     UIHelper::ScaleDownAndCloseAsync(Settings.Get());
     if (eng::Button* b = SettingsButton.Get()) b->gameObject()->SetActive(true);
     if (game::PlayerCoinsHUD* coins = PlayerCoinsHUD.Get()) coins->gameObject()->SetActive(true);
@@ -341,6 +369,7 @@ void UIManager::CloseSettingsForTheEndOfTheLevel() {
     if (!Settings || !Settings->activeSelf()) return;
     SetShown(Settings, false);
     isGamePaused = false;
+    settingsOpen_ = false;
 }
 
 void UIManager::ShowDamageScore() {

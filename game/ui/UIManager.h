@@ -142,6 +142,10 @@ public:
     void ShowMainMenu();
     /// The unlock offer for the next item.
     void ShowOffer();
+    /// Escape (and a gamepad's Start, which reads as Escape): opens the settings panel, which
+    /// pauses a level in play, or closes it when it is open. Nothing happens behind an end
+    /// screen or a full-screen ad.
+    void OnPauseKey();
 
     // ---- sounds of the screens' animations ----
     void PlaySoundWinEffect();
@@ -156,6 +160,9 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    /// The application going to the background (the window losing focus, a phone's home
+    /// button) pauses a level in play behind the settings panel.
+    void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
 
 private:
@@ -173,6 +180,8 @@ private:
     void ShowInterstitialRunning(InterstitialAdType type);
     void MarkOfferPresented();
     void CloseSettingsForTheEndOfTheLevel();
+    /// The win, lose or offer screen is shown.
+    bool EndScreenShown() const;
     void SetTimeScale(float scale);
     static void SetShown(const eng::Handle<eng::GameObject>& g, bool shown);
     static void SetShown(eng::GameObject* g, bool shown);
@@ -182,6 +191,7 @@ private:
 
     bool isInstance_ = false;
     bool menuTimeScalePending_ = false;  ///< the start-up main menu re-applies 0.01 after every Start
+    bool settingsOpen_ = false;          ///< from OnSettings until OnSettingsClose (the panel shrinks after)
     eng::AdMediationSdk* sdk_ = nullptr; ///< the ad SDK subscribed to at start
 };
 

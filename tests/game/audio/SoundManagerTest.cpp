@@ -348,6 +348,18 @@ INSTANTIATE_TEST_SUITE_P(SoundManagerTest, StoredVolumes,
                                            StoredVolumeCase{100, 100, false}, StoredVolumeCase{250, 100, true},
                                            StoredVolumeCase{-5, 0, true}));
 
+TEST(SoundManagerTest, TheApplicationInTheBackgroundIsSilentUntilItComesBack) {
+    SoundScene scene;
+    scene.manager->SetMusicVolume(40);
+    scene.runtime.SendApplicationPause(true);
+    EXPECT_FLOAT_EQ(scene.music->CurrentMix().gain, 0.0f);
+    EXPECT_FLOAT_EQ(eng::Audio::GroupVolume(eng::AudioGroup::Effects), 0.0f);
+    EXPECT_FALSE(eng::Audio::IsPaused()) << "the ads' global pause is a separate switch";
+    scene.runtime.SendApplicationPause(false);
+    EXPECT_NEAR(scene.music->CurrentMix().gain, 0.4f, 1e-5f);
+    EXPECT_FLOAT_EQ(eng::Audio::GroupVolume(eng::AudioGroup::Effects), 1.0f);
+}
+
 TEST(SoundManagerTest, PauseAndPlayAllSwitchTheGlobalPause) {
     SoundScene scene(4, true, 1.0 / 16.0);
     scene.runtime.Frames(4);

@@ -189,6 +189,67 @@ TEST_F(ScreenFlow, SettingsDuringPlayPauseAndResume) {
     ExpectOnly({kSettingsButton, kCoins, kTimer}, {kMenuRoot, kSettings});
 }
 
+// Escape (a gamepad's Start reads as Escape) toggles the pause panel wherever the player can
+// reach the settings button, and does nothing behind an end screen.
+TEST_F(ScreenFlow, EscapeOpensAndClosesThePausePanel) {
+    struct Case {
+        const char* name;
+        bool fromMainMenu;
+        bool lose;
+        bool opens;
+        float pausedTimeScale;
+    };
+    for (const Case& c : {Case{"in play", false, false, true, kMenu}, Case{"on the main menu", true, false, true, kMenu},
+                          Case{"behind the lose screen", false, true, false, kMenu}}) {
+        SCOPED_TRACE(c.name);
+        LevelScreensWorld world;
+        world.Boot(true);
+        world.gm->ShouldShowMainMenu = c.fromMainMenu;
+        world.OpenLevel();
+        if (c.lose) world.TimeUp();
+        auto escape = [&] {
+            world.runtime.input().SetKey("escape", true);
+            world.runtime.Frame();
+            world.runtime.input().SetKey("escape", false);
+            world.runtime.Frame();
+        };
+        escape();
+        EXPECT_EQ(world.Shown(kSettings), c.opens);
+        EXPECT_EQ(world.ui->isGamePaused, c.opens && !c.fromMainMenu);
+        EXPECT_FLOAT_EQ(world.TimeScale(), c.pausedTimeScale);
+        escape();
+        world.RunReal(0.6);  // the panel shrinks on real time, then hides
+        EXPECT_FALSE(world.Shown(kSettings));
+        EXPECT_FLOAT_EQ(world.TimeScale(), c.fromMainMenu || c.lose ? kMenu : kPlay);
+        if (c.fromMainMenu) {
+            EXPECT_TRUE(world.Shown(kMainMenu));
+        }
+    }
+}
+
+TEST_F(ScreenFlow, GoingToTheBackgroundPausesAPlayingLevelAndSaves) {
+    Open(true);
+    w.log.Clear();
+    w.runtime.SendApplicationPause(true);
+    EXPECT_TRUE(w.Shown(kSettings));
+    EXPECT_TRUE(w.ui->isGamePaused);
+    EXPECT_FLOAT_EQ(w.TimeScale(), kMenu);
+    EXPECT_TRUE(w.log.Contains("SAVING AFTER COMING BACK FROM PAUSE"));
+    w.runtime.SendApplicationPause(false);
+    EXPECT_TRUE(w.Shown(kSettings)) << "coming back leaves the game paused until the player resumes";
+    w.runtime.SendApplicationPause(true);  // a second loss of focus changes nothing
+    w.Press(kSettingsClose);
+    EXPECT_FLOAT_EQ(w.TimeScale(), kPlay);
+}
+
+TEST_F(ScreenFlow, GoingToTheBackgroundBehindTheLoseScreenLeavesIt) {
+    Open(true);
+    w.TimeUp();
+    w.runtime.SendApplicationPause(true);
+    EXPECT_FALSE(w.Shown(kSettings));
+    EXPECT_TRUE(w.Shown(kLose));
+}
+
 TEST_F(ScreenFlow, ALevelEndingBehindOpenSettingsClosesThem) {
     Open(true);
     w.Press(kSettingsButton);
