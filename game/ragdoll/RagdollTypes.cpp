@@ -14,8 +14,12 @@
 #include "game/ragdoll/APRController.h"
 #include "game/ragdoll/AnimationController.h"
 #include "game/ragdoll/DanceBehavior.h"
+#include "game/ragdoll/JumpButton.h"
+#include "game/ragdoll/JumpPad.h"
 #include "game/ragdoll/KnockDown.h"
 #include "game/ragdoll/PlayerController.h"
+#include "game/ragdoll/ReturnToSpawn.h"
+#include "game/ragdoll/TentacleReach.h"
 #include "game/ragdoll/BallLauncher.h"
 #include "game/ragdoll/EmojiBillboard.h"
 #include "game/ragdoll/EmojiManager.h"
@@ -47,6 +51,18 @@ void RegisterRagdollTypes() {
     eng::RegisterComponent<AnimationController>("AnimationController")
         .Field("animationTarget", &AnimationController::animationTarget);
     eng::StateBehaviours::Register<DanceBehavior>("DanceBehavior");
+    eng::RegisterComponent<JumpButton>("JumpButton").Field("axis", &JumpButton::axis).Field("minimumHold", &JumpButton::minimumHold);
+    eng::RegisterComponent<JumpPad>("JumpPad").Field("launchSpeed", &JumpPad::launchSpeed).Field("cooldown", &JumpPad::cooldown);
+    eng::RegisterComponent<ReturnToSpawn>("ReturnToSpawn")
+        .Field("minimumHeight", &ReturnToSpawn::minimumHeight)
+        .Field("height", &ReturnToSpawn::height);
+    eng::RegisterComponent<TentacleReach>("TentacleReach")
+        .Field("targets", &TentacleReach::targets)
+        .Field("reach", &TentacleReach::reach)
+        .Field("speed", &TentacleReach::speed)
+        .Field("spread", &TentacleReach::spread)
+        .Field("swayAmplitude", &TentacleReach::swayAmplitude)
+        .Field("swayRate", &TentacleReach::swayRate);
 
     eng::RegisterEnum<EmojiManager::Reaction>("Reaction", {{"Happy", 0}, {"Angry", 1}, {"Stunned", 2}});
 

@@ -10,6 +10,7 @@
 #include "game/ui/ItemLayoutController.h"
 #include "game/ui/KeyText.h"
 #include "game/ui/Level.h"
+#include "game/ui/PlaygroundLink.h"
 #include "game/ui/PooledGridController.h"
 #include "game/ui/ProgressBar.h"
 #include "game/ui/UIHelper.h"
@@ -75,6 +76,9 @@ void RegisterUiGameTypes() {
 
     eng::UiEvents::RegisterOperation<ButtonInit>("OnClick", &ButtonInit::OnClick);
     eng::UiEvents::RegisterOperation<ExitButton>("OnExitButton", &ExitButton::OnExitButton);
+    eng::RegisterComponent<PlaygroundLink>("PlaygroundLink");
+    eng::UiEvents::RegisterOperation<PlaygroundLink>("OpenPlayground", &PlaygroundLink::OpenPlayground);
+    eng::UiEvents::RegisterOperation<PlaygroundLink>("LeavePlayground", &PlaygroundLink::LeavePlayground);
     eng::UiEvents::RegisterOperation<ProgressBar>("SetBarValue", &ProgressBar::SetBarValue);
     eng::UiEvents::RegisterOperation<UIHelper>("PlayScaleUpEffect", static_cast<void (UIHelper::*)()>(&UIHelper::PlayScaleUpEffect));
     eng::UiEvents::RegisterOperation<UIHelper>("ScaleDownAndClose", &UIHelper::ScaleDownAndClose);

@@ -224,6 +224,15 @@ std::vector<std::pair<std::string, Json>> AllClips() {
          {1.5f, {J(R, 0, 360), J(URA, 0, 0, 160), J(ULA, 0, 0, -160)}},
          {1.9f, {J(R, 0, 360), J(B, 45), J(H, 15), J(URA, -60), J(ULA, 40)}},
          {2.4f, {J(R, 0, 360)}}}}));
+
+    // A speed curve rather than a pose: the node's position is read as a velocity (m/s) by the
+    // obstacle's AnimationController. 12 m/s each way, turning in 0.1 s: 7.2 m of track.
+    out.emplace_back("Sweep", MakeClip(Routine{"Sweep", 1.4f, true, false,
+        {{0.0f, {P("Speed", 0, 0, 12)}},
+         {0.6f, {P("Speed", 0, 0, 12)}},
+         {0.7f, {P("Speed", 0, 0, -12)}},
+         {1.3f, {P("Speed", 0, 0, -12)}},
+         {1.4f, {P("Speed", 0, 0, 12)}}}}));
     return out;
 }
 

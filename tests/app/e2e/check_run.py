@@ -6,6 +6,7 @@
     check_run.py timed-out DATA LOG  after a run that stood still until the countdown ended
     check_run.py same-save A B       two runs with the same seed and script saved the same bytes
     check_run.py won-first-try SCENE LOG  a bot run started in SCENE won it without losing first
+    check_run.py playground DATA LOG  a scripted visit to the Playground from the level's menu
 """
 import json
 import os
@@ -103,8 +104,36 @@ def won_first_try(scene, log):
         fail("%s was won without its last delivery counted (%r)" % (scene, delivered[-1:] or None))
 
 
+def playground(data, log):
+    with open(log, encoding="utf-8") as f:
+        text = [l.rstrip("\n") for l in f]
+    # The visit in order: in from the menu, a jump and its landing, knocked down, up again, out.
+    wanted = ["OPENING THE PLAYGROUND", "PLAYER JUMPED", "PLAYER LANDED", "PLAYER KNOCKED DOWN", "PLAYER LANDED",
+              "LEAVING THE PLAYGROUND"]
+    it = iter(text)
+    for w in wanted:
+        if not any(l.endswith(w) for l in it):
+            fail("the log lacks %r in its place; the Playground lines were %r" %
+                 (w, [l for l in text if "PLAYER" in l or "PLAYGROUND" in l]))
+    opened = next(i for i, l in enumerate(text) if l.endswith("OPENING THE PLAYGROUND"))
+    left = next(i for i, l in enumerate(text) if l.endswith("LEAVING THE PLAYGROUND"))
+    # Nothing of progress changes there or on the way back.
+    saves = [l for l in text[opened:] if "SAVING TO" in l]
+    if saves:
+        fail("the save was written after the Playground opened: %r" % saves)
+    errors = [l for l in text[opened:] if " ERROR " in l]
+    if errors:
+        fail("errors in the Playground: %r" % errors)
+    # Back on the level's menu: the level's countdown holds behind it.
+    if not any("Countdown held" in l for l in text[left:]):
+        fail("the level's menu did not open after leaving the Playground")
+    s = save(data)
+    if s["mostAdvancedLevel"]["LevelNumber"] != 1:
+        fail("progress changed: mostAdvancedLevel is %r" % s["mostAdvancedLevel"])
+
+
 if __name__ == "__main__":
     mode, args = sys.argv[1], sys.argv[2:]
     {"won": won, "reopened": reopened, "timed-out": timed_out, "same-save": same_save,
-     "won-first-try": won_first_try}[mode](*args)
+     "won-first-try": won_first_try, "playground": playground}[mode](*args)
     print("ok: " + mode)
