@@ -183,12 +183,9 @@ eng::GameObject* PlayerBot::WeightFor(Vector3 at) const {
     if (world_.ShutPlates().empty()) return nullptr;
     eng::GameObject* best = nullptr;
     float bestWalk = 1e30f;
+    // A plate whose gate is shut has nothing on it that counts: a weight lying beside it (or
+    // half on it) is picked up again like any other.
     for (eng::GameObject* g : eng::GameObject::FindGameObjectsWithTag("CanBeGrabbed")) {
-        // One already lying on a plate is doing its work.
-        bool onPlate = false;
-        for (const WorldSense::Switch& p : world_.ShutPlates())
-            if ((Flat(g->transform()->position()) - Flat(WorldSense::Centre(p.volume))).Magnitude() < 0.6f) onPlate = true;
-        if (onPlate) continue;
         std::optional<float> walk = grid_.PathLength(at, g->transform()->position());
         if (walk && *walk < bestWalk) {
             bestWalk = *walk;

@@ -374,6 +374,35 @@ TEST_F(LevelScene, LevelSixsPressStunsAMoverUnderIt) {
     ASSERT_TRUE(leveltest::RunUntil(runtime, [&] { return !mover->isStunned; }, 4.0)) << "and wears off";
 }
 
+// Level 5's pressure plate: the bedroom gate rises while the mover stands on the plate and
+// drops when it steps off; the stone weight left on the plate holds it up until the mover
+// picks the stone up and carries it away.
+TEST_F(LevelScene, LevelFivesGateIsHeldUpByThePlateAndDropsWhenTheWeightIsTakenOff) {
+    ASSERT_NO_FATAL_FAILURE(Load(5));
+    auto* gate = eng::GameObject::Find("Bedroom Gate")->GetComponent<game::DynamicInteractionSystem>();
+    ASSERT_NE(gate, nullptr);
+    eng::GameObject* plate = eng::GameObject::Find("Gate Plate");
+    eng::GameObject* stone = eng::GameObject::Find("Stone Weight");
+    ASSERT_TRUE(plate && stone);
+    const Vector3 on = plate->transform()->position();
+    ASSERT_TRUE(WalkPath({on}, 8.0)) << "onto the plate";
+    runtime.RunFor(0.5);
+    EXPECT_TRUE(gate->Activated) << "the mover's weight holds it up";
+    ASSERT_TRUE(WalkPath({on + Vector3(0, 0, 2.5f)}, 8.0)) << "off the plate";
+    runtime.RunFor(0.5);
+    EXPECT_FALSE(gate->Activated);
+    ASSERT_TRUE(leveltest::RunUntil(runtime, [&] { return gate->AtGoal(); }, 3.0)) << "dropped shut";
+    // The stone set down on the plate, the mover well away.
+    stone->GetComponent<eng::Rigidbody>()->SetPosition(on + Vector3(0, 0.3f, 0));
+    runtime.RunFor(1.0);
+    EXPECT_TRUE(gate->Activated) << "the stone holds it up";
+    ASSERT_TRUE(PickUp(stone)) << "the mover takes the stone";
+    ASSERT_TRUE(WalkPath({on + Vector3(2.5f, 0, 2.0f)}, 8.0)) << "and carries it off";
+    runtime.RunFor(0.5);
+    EXPECT_TRUE(Holding(stone, mover->GrabLeft.Get()) || Holding(stone, mover->GrabRight.Get()));
+    EXPECT_FALSE(gate->Activated) << "nothing on the plate: the gate drops";
+}
+
 // Level 2's crate by the potted plant, punched by the mover: it breaks into pieces that go
 // away by themselves, costs damage score, and its coins fly to the mover and are saved.
 TEST_F(LevelScene, APunchedCratesCoinsReachTheSave) {
