@@ -47,6 +47,7 @@ void RegisterRagdollTypes() {
         .Field("HeightCheck", &P::HeightCheck)
         .Field("animLayer", &P::animLayer)
         .Field("testThrowAnimation", &P::testThrowAnimation);
+    eng::UiEvents::RegisterOperation<P>("Throw", &P::Throw);
     eng::RegisterComponent<KnockDown>("KnockDown").Field("Player_Controller", &KnockDown::Player_Controller);
     eng::RegisterComponent<AnimationController>("AnimationController")
         .Field("animationTarget", &AnimationController::animationTarget);
