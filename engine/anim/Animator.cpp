@@ -55,7 +55,7 @@ void Animator::Rebind() {
     DataProblems problems;
     CheckAnimatorController(*c, file, problems);
 
-    auto clipIndex = [&](const AnimationClip* clip) {
+    auto clipIndex = [&](AnimationClip* clip) {
         for (size_t i = 0; i < clips_.size(); ++i)
             if (clips_[i].clip == clip) return static_cast<int>(i);
         clips_.push_back({clip, {}});
@@ -95,7 +95,7 @@ void Animator::Rebind() {
     // Tracks to nodes.
     Transform* root = transform();
     for (BoundClip& bc : clips_) {
-        AnimationClip* clip = const_cast<AnimationClip*>(bc.clip);
+        AnimationClip* clip = bc.clip;
         clip->Prepare();
         bc.trackNodes.assign(clip->tracks.size(), -1);
         for (size_t t = 0; t < clip->tracks.size(); ++t) {

@@ -97,7 +97,7 @@ private:
     };
     /// A clip with the node index of each of its tracks.
     struct BoundClip {
-        const AnimationClip* clip = nullptr;
+        AnimationClip* clip = nullptr;  ///< shared asset; prepared once when bound
         std::vector<int> trackNodes;
     };
     struct Motion {

@@ -10,6 +10,8 @@
 #include "game/ui/ItemLayoutController.h"
 #include "game/ui/KeyText.h"
 #include "game/ui/Level.h"
+#include "engine/anim/Animator.h"
+#include "game/ui/PlaygroundFigure.h"
 #include "game/ui/PlaygroundLink.h"
 #include "game/ui/PooledGridController.h"
 #include "game/ui/ProgressBar.h"
@@ -77,6 +79,7 @@ void RegisterUiGameTypes() {
     eng::UiEvents::RegisterOperation<ButtonInit>("OnClick", &ButtonInit::OnClick);
     eng::UiEvents::RegisterOperation<ExitButton>("OnExitButton", &ExitButton::OnExitButton);
     eng::RegisterComponent<PlaygroundLink>("PlaygroundLink");
+    eng::RegisterComponent<PlaygroundFigure>("PlaygroundFigure").Field("figure", &PlaygroundFigure::figure);
     eng::UiEvents::RegisterOperation<PlaygroundLink>("OpenPlayground", &PlaygroundLink::OpenPlayground);
     eng::UiEvents::RegisterOperation<PlaygroundLink>("LeavePlayground", &PlaygroundLink::LeavePlayground);
     eng::UiEvents::RegisterOperation<ProgressBar>("SetBarValue", &ProgressBar::SetBarValue);
