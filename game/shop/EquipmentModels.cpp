@@ -197,6 +197,11 @@ nlohmann::ordered_json MakeShopCharacterTemplate(const CharacterStyle& character
     Json components = Json::array();
     for (const Json& c : rig["root"]["components"])
         if (c.value("type", std::string()) != "APRController") components.push_back(c);
+    // On show it idles and, every few seconds, dances one of its five dances.
+    Json animator = Json::object();
+    animator["type"] = "Animator";
+    animator["controller"] = kShopModelController;
+    components.push_back(animator);
     top["components"] = components;
     Json children = Json::array();
     for (const Json& child : rig["root"]["children"])

@@ -2,7 +2,8 @@
 /// The shop's models, made from data at build time:
 ///   "Shop/Characters/" + character id   the character as the shop shows it: the playable
 ///                                       template's figure, anchors and equipment without its
-///                                       bodies, joints, sensors and controller
+///                                       bodies, joints, sensors and controller, idling and
+///                                       dancing through the kShopModelController machine
 ///   "Accessories/" + character + "/" + accessory
 ///                                       one accessory made for one character
 /// Each accessory has one description, in the units of its slot's anchor, and every character
@@ -21,6 +22,10 @@
 #include "game/ragdoll/RigTemplate.h"
 
 namespace game {
+
+/// The state machine of the shop's models: an idle whose DanceBehavior starts a dance every
+/// 2 to 5 s, and five dances.
+inline constexpr const char* kShopModelController = "Animations/Dancer";
 
 /// One primitive of an accessory, placed in the anchor's units.
 struct AccessoryPiece {

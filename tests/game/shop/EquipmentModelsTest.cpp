@@ -92,6 +92,7 @@ TEST(EquipmentModels, TheShopModelKeepsTheFigureAndEquipmentWithoutPhysics) {
         EXPECT_TRUE(types.count("MeshRenderer"));
         EXPECT_TRUE(types.count("EquipmentSpawner"));
         EXPECT_TRUE(types.count("Outline"));
+        EXPECT_TRUE(types.count("Animator"));  // idles and dances on show
         for (const char* gone : {"Rigidbody", "ConfigurableJoint", "APRController", "HandContact", "BoxCollider"})
             EXPECT_FALSE(types.count(gone)) << gone;
     }
