@@ -21,7 +21,6 @@
 #include "game/camera/CameraTypes.h"
 #include "game/level/LevelTypes.h"
 #include "game/level/PropsManager.h"
-#include "game/level/TruckController1.h"
 #include "game/progress/GameManager.h"
 #include "game/progress/LevelLoader.h"
 #include "game/props/PropsTypes.h"
@@ -61,8 +60,6 @@ void RegisterAllTypes() {
         game::InstallServiceBridges();
         // The level loader moves on when a level's last prop is delivered.
         game::LevelLoader::SetAllItemsDepositedEvent(&game::PropsManager::OnAllItemsDeposited);
-        // The truck drives off with the last prop, before the win screen opens.
-        game::TruckController1::SetDepartureEvent(&game::PropsManager::OnAllItemsDeposited);
     }
 }
 

@@ -33,11 +33,9 @@ function(tumble_test name)
     PROPERTIES ${props})
 endfunction()
 
-# Adds every listed sub-folder that has a CMakeLists.txt, so modules can land one at a time.
+# Adds every listed sub-folder; each must exist (a module is never left out silently).
 macro(tumble_subdirs)
   foreach(sub ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt)
-      add_subdirectory(${sub})
-    endif()
+    add_subdirectory(${sub})
   endforeach()
 endmacro()

@@ -24,7 +24,7 @@
 #include "game/level/HouseFloorSystem.h"
 #include "game/level/LevelManager.h"
 #include "game/level/PropsManager.h"
-#include "game/props/UIButtonThrown.h"
+#include "game/ragdoll/UIButtonThrown.h"
 #include "game/ragdoll/APRController.h"
 #include "game/ragdoll/HandContact.h"
 

@@ -8,7 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/level/PropsManager.h"
 #include "game/progress/GameManager.h"
-#include "game/props/UIButtonThrown.h"
+#include "game/ragdoll/UIButtonThrown.h"
 
 namespace game {
 

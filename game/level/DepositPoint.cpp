@@ -11,7 +11,7 @@
 #include "game/audio/VibrationManager.h"
 #include "game/level/ColliderTags.h"
 #include "game/level/PropsManager.h"
-#include "game/props/UIButtonThrown.h"
+#include "game/ragdoll/UIButtonThrown.h"
 
 namespace game {
 

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/LarkspinnerCameraController.h"
+#include "game/level/PropsManager.h"
 
 namespace game {
 
@@ -13,22 +14,11 @@ using eng::Vector3;
 
 eng::Event TruckController::OnTruckReady;
 
-namespace {
-eng::Event*& DepartureEvent() {
-    static eng::Event* event = nullptr;
-    return event;
-}
-}  // namespace
-
-void TruckController1::SetDepartureEvent(eng::Event* event) { DepartureEvent() = event; }
-
 void TruckController1::OnEnable() {
-    if (eng::Event* e = DepartureEvent(); e && driveOffWhenLevelWon) e->Subscribe([this] { ExitLevel(); }, this);
+    if (driveOffWhenLevelWon) PropsManager::OnAllItemsDeposited.Subscribe([this] { ExitLevel(); }, this);
 }
 
-void TruckController1::OnDisable() {
-    if (eng::Event* e = DepartureEvent()) e->UnsubscribeOwner(this);
-}
+void TruckController1::OnDisable() { PropsManager::OnAllItemsDeposited.UnsubscribeOwner(this); }
 
 void TruckController1::Start() {
     if (!MainCamera_) MainCamera_ = MainCameraTransform();

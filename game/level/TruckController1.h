@@ -35,10 +35,10 @@ public:
     /// its own controller, and again from the departure on. The player cannot steer by sight
     /// meanwhile, so the countdown holds.
     bool HoldsCamera() const { return !cameraHandedBack_; }
-    /// The truck drives off when this event is raised (the level's last delivery), before the
-    /// win screen opens. Set once by the program; none leaves the departure to ExitLevel().
-    static void SetDepartureEvent(eng::Event* event);
-    bool driveOffWhenLevelWon = true;  ///< authored: take part in that departure
+    /// authored: drive off when the props counter says the last prop is delivered
+    /// (PropsManager::OnAllItemsDeposited), before the win screen opens; off leaves the
+    /// departure to ExitLevel()
+    bool driveOffWhenLevelWon = true;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -11,7 +11,6 @@
 #include "game/props/ObjectThrowing.h"
 #include "game/props/ObjectThrowingManager.h"
 #include "game/props/ParticleEmitController.h"
-#include "game/props/UIButtonThrown.h"
 
 namespace game {
 
@@ -28,8 +27,6 @@ void RegisterPropsTypes() {
     eng::RegisterComponent<ObjectThrowingManager>("ObjectThrowingManager")
         .Field("Throwables", &ObjectThrowingManager::Throwables)
         .Field("boxTemplate", &ObjectThrowingManager::boxTemplate);
-    eng::RegisterComponent<UIButtonThrown>("UIButtonThrown").Field("throwKey", &UIButtonThrown::throwKey)
-        .Field("throwButton", &UIButtonThrown::throwButton);
     eng::RegisterComponent<ParticleEmitController>("ParticleEmitController")
         .Field("MaxParticleSize", &ParticleEmitController::MaxParticleSize)
         .Field("AmountOfParticles", &ParticleEmitController::AmountOfParticles)
@@ -38,8 +35,6 @@ void RegisterPropsTypes() {
         .Field("target", &FollowPlayer::target)
         .Field("offset", &FollowPlayer::offset);
 
-    eng::UiEvents::RegisterOperation<UIButtonThrown>("ThrowObject", &UIButtonThrown::ThrowObject);
-    eng::UiEvents::RegisterOperation<UIButtonThrown>("allowThrowing", &UIButtonThrown::allowThrowing);
     eng::UiEvents::RegisterOperation<ObjectThrowingManager>("AddThrowableClassToThrowables",
                                                             &ObjectThrowingManager::AddThrowableClassToThrowables);
 }

@@ -26,6 +26,7 @@
 #include "game/ragdoll/FeetContact.h"
 #include "game/ragdoll/HandContact.h"
 #include "game/ragdoll/ImpactContact.h"
+#include "game/ragdoll/UIButtonThrown.h"
 
 namespace game {
 
@@ -155,6 +156,11 @@ void RegisterRagdollTypes() {
         .Field("riseHeight", &EmojiBillboard::riseHeight)
         .Field("spinSpeed", &EmojiBillboard::spinSpeed)
         .Field("wobble", &EmojiBillboard::wobble);
+
+    eng::RegisterComponent<UIButtonThrown>("UIButtonThrown").Field("throwKey", &UIButtonThrown::throwKey)
+        .Field("throwButton", &UIButtonThrown::throwButton);
+    eng::UiEvents::RegisterOperation<UIButtonThrown>("ThrowObject", &UIButtonThrown::ThrowObject);
+    eng::UiEvents::RegisterOperation<UIButtonThrown>("allowThrowing", &UIButtonThrown::allowThrowing);
 }
 
 }  // namespace game

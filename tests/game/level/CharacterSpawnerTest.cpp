@@ -12,7 +12,7 @@
 #include "engine/data/Resources.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/level/PropsManager.h"
-#include "game/props/UIButtonThrown.h"
+#include "game/ragdoll/UIButtonThrown.h"
 #include "game/ragdoll/HandContact.h"
 #include "tests/game/level/LevelTestSupport.h"
 #include "tests/game/progress/ProgressTestSupport.h"

@@ -11,7 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/level/PropsManager.h"
-#include "game/props/UIButtonThrown.h"
+#include "game/ragdoll/UIButtonThrown.h"
 #include "game/ragdoll/HandContact.h"
 #include "tests/game/level/LevelTestSupport.h"
 

@@ -37,7 +37,7 @@
 #include "game/progress/GameManager.h"
 #include "game/props/ObjectThrowing.h"
 #include "game/props/PropsTypes.h"
-#include "game/props/UIButtonThrown.h"
+#include "game/ragdoll/UIButtonThrown.h"
 #include "game/ragdoll/APRController.h"
 #include "game/ragdoll/HandContact.h"
 #include "game/util/UtilTypes.h"

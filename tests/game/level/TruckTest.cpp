@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/LarkspinnerCameraController.h"
+#include "game/level/PropsManager.h"
 #include "game/level/TruckController1.h"
 
 using namespace eng;
@@ -115,9 +116,8 @@ TEST(Truck, ReadyEventReachesItsListenersOnly) {
     EXPECT_EQ(heard, 1);
 }
 
-TEST_F(TruckFixture, DrivesOffWhenTheDepartureEventIsRaised) {
-    eng::Event won;
-    TruckController1::SetDepartureEvent(&won);
+TEST_F(TruckFixture, DrivesOffWhenTheLastPropIsDelivered) {
+    eng::Event& won = game::PropsManager::OnAllItemsDeposited;
     TruckController1* other = nullptr;
     {
         // As a scene load does: fields are set before OnEnable runs.
@@ -126,9 +126,6 @@ TEST_F(TruckFixture, DrivesOffWhenTheDepartureEventIsRaised) {
         other->EntryWaypoints = truck->EntryWaypoints;
         other->driveOffWhenLevelWon = false;
     }
-    // Subscribed when enabled: this fixture's truck was enabled before the event was set.
-    truck->SetEnabled(false);
-    truck->SetEnabled(true);
     rt.RunFor(5);
     EXPECT_TRUE(truck->Enter);
     won.Raise();
@@ -137,7 +134,6 @@ TEST_F(TruckFixture, DrivesOffWhenTheDepartureEventIsRaised) {
     Object::Destroy(truck->gameObject());
     rt.Frame();
     won.Raise();  // a destroyed truck is no longer called
-    TruckController1::SetDepartureEvent(nullptr);
 }
 
 TEST_F(TruckFixture, ACameraObjectReferenceFindsItsController) {

@@ -9,7 +9,7 @@
 #include "game/props/FollowPlayer.h"
 #include "game/props/ObjectThrowingManager.h"
 #include "game/props/ParticleEmitController.h"
-#include "game/props/UIButtonThrown.h"
+#include "game/ragdoll/UIButtonThrown.h"
 #include "game/ragdoll/HandContact.h"
 #include "tests/game/props/PropsTestSupport.h"
 

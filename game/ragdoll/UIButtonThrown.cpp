@@ -1,4 +1,4 @@
-#include "game/props/UIButtonThrown.h"
+#include "game/ragdoll/UIButtonThrown.h"
 
 #include "engine/core/Input.h"
 #include "game/ragdoll/HandContact.h"
