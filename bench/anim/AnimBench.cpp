@@ -53,7 +53,8 @@ std::shared_ptr<AnimationClip> Cycle(float length, float amplitude) {
     bob.node = "Root";
     bob.channel = ClipChannel::Position;
     for (int k = 0; k <= 16; ++k)
-        bob.keys.push_back({length * static_cast<float>(k) / 16.0f, {0, 0.03f * std::sin(12.566f * k / 16.0f), 0}});
+        bob.keys.push_back(
+            {length * static_cast<float>(k) / 16.0f, {0, 0.03f * std::sin(12.566f * k / 16.0f), 0}});
     c->tracks.push_back(bob);
     return c;
 }
@@ -93,7 +94,8 @@ struct Models {
             for (const char* path : kNodes) {
                 std::string p(path);
                 const size_t slash = p.rfind('/');
-                Transform* parent = slash == std::string::npos ? top->transform() : top->transform()->Find(p.substr(0, slash));
+                Transform* parent = slash == std::string::npos ? top->transform()
+                                                               : top->transform()->Find(p.substr(0, slash));
                 GameObject* node = GameObject::Create(p.substr(slash == std::string::npos ? 0 : slash + 1));
                 node->transform()->SetParent(parent, false);
                 node->transform()->SetLocalPosition({0, 0.3f, 0});
@@ -119,11 +121,14 @@ void BM_AnimatePerModel(benchmark::State& state) {
             a->Evaluate(1.0f / 60.0f);
         }
     }
-    state.counters["us_per_model"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                        benchmark::Counter::kIs1000);
+    state.counters["us_per_model"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * count,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
-BENCHMARK(BM_AnimatePerModel)->ArgsProduct({{1, 100}, {0, 1}})->ArgNames({"models", "fading"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimatePerModel)
+    ->ArgsProduct({{1, 100}, {0, 1}})
+    ->ArgNames({"models", "fading"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

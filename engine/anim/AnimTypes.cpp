@@ -17,8 +17,8 @@ namespace {
 
 /// The validator's look at a state machine: its own consistency, then every clip's node paths
 /// against the model template it names.
-void CheckControllerFile(const Asset& value, const nlohmann::ordered_json& doc, const std::string& file, DataProblems& out,
-                         const DataCheckContext& context) {
+void CheckControllerFile(const Asset& value, const nlohmann::ordered_json& doc, const std::string& file,
+                         DataProblems& out, const DataCheckContext& context) {
     const auto& c = static_cast<const AnimatorController&>(value);
     CheckAnimatorController(c, file, out);
     if (c.model.empty()) return;
@@ -43,8 +43,9 @@ void CheckControllerFile(const Asset& value, const nlohmann::ordered_json& doc, 
             if (node == track.end() || !node->is_string()) continue;
             const std::string name = node->get<std::string>();
             if (!name.empty() && !root->Find(name))
-                out.Add(file, where, "clip '" + path + "' track " + std::to_string(t) + " names a missing node '" + name +
-                                         "' of '" + c.model + "'");
+                out.Add(file, where,
+                        "clip '" + path + "' track " + std::to_string(t) + " names a missing node '" + name +
+                            "' of '" + c.model + "'");
         }
     };
     auto layers = doc.find("layers");
@@ -74,7 +75,9 @@ void RegisterAnimTypes() {
     done = true;
     RegisterAnimatorControllerType();
     SetDataAssetCheck("AnimatorController", CheckControllerFile);
-    RegisterComponent<Animator>("Animator").Field("controller", &Animator::controller).Field("speed", &Animator::speed);
+    RegisterComponent<Animator>("Animator")
+        .Field("controller", &Animator::controller)
+        .Field("speed", &Animator::speed);
     RegisterTenticalArmType();
 }
 

@@ -37,7 +37,8 @@ bool AnimationClip::Locate(const ClipTrack& track, float t, size_t& index, float
     const std::vector<ClipKey>& keys = track.keys;
     if (keys.empty()) return false;
     // First key after t; the span is [it - 1, it].
-    auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const ClipKey& k) { return v < k.time; });
+    auto it =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float v, const ClipKey& k) { return v < k.time; });
     if (it == keys.begin()) {
         index = 0;
         weight = 0.0f;

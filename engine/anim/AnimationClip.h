@@ -41,7 +41,7 @@ struct ClipTrack {
 };
 
 class AnimationClip : public Asset {
-public:
+  public:
     // ---- authored ----
     float length = 1.0f;    ///< s, > 0
     bool loop = true;       ///< wraps past the end; otherwise holds the last key
@@ -60,7 +60,7 @@ public:
     /// Value of a rotation track at clip time `t`.
     Quaternion SampleRotation(size_t track, float t, Quaternion fallback) const;
 
-private:
+  private:
     /// Index of the key at or before `t` and the blend weight towards the next one.
     bool Locate(const ClipTrack& track, float t, size_t& index, float& weight) const;
     std::vector<std::vector<Quaternion>> rotations_;  ///< per track, one per key (rotation tracks)

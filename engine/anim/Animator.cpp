@@ -23,9 +23,13 @@ void Animator::Pose::Resize(size_t n) {
     touched.assign(n, 0);
 }
 
-void Animator::Awake() { Rebind(); }
+void Animator::Awake() {
+    Rebind();
+}
 
-void Animator::Update() { Evaluate(Time::DeltaTime()); }
+void Animator::Update() {
+    Evaluate(Time::DeltaTime());
+}
 
 void Animator::Fail(const std::string& why) {
     bound_ = false;
@@ -88,7 +92,8 @@ void Animator::Rebind() {
                 if (auto made = StateBehaviours::Create(b)) st.behaviours.push_back(std::move(made));
             layer.states.push_back(std::move(st));
         }
-        if (!ld.defaultState.empty()) layer.current = std::max(0, c->FindState(static_cast<int>(l), ld.defaultState));
+        if (!ld.defaultState.empty())
+            layer.current = std::max(0, c->FindState(static_cast<int>(l), ld.defaultState));
         layers_.push_back(std::move(layer));
     }
 
@@ -103,7 +108,8 @@ void Animator::Rebind() {
             Transform* node = path.empty() ? root : root->Find(path);
             if (!node) {
                 problems.Add(clip->path.empty() ? std::string("(clip)") : clip->path,
-                             "$.tracks[" + std::to_string(t) + "].node", "no node '" + path + "' below \"" + gameObject()->name() + "\"");
+                             "$.tracks[" + std::to_string(t) + "].node",
+                             "no node '" + path + "' below \"" + gameObject()->name() + "\"");
                 continue;
             }
             int index = -1;
@@ -148,24 +154,28 @@ int Animator::ParameterIndex(std::string_view name, AnimatorParameterType type) 
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-    if (int i = ParameterIndex(name, AnimatorParameterType::Float); i >= 0) values_[static_cast<size_t>(i)].f = value;
+    if (int i = ParameterIndex(name, AnimatorParameterType::Float); i >= 0)
+        values_[static_cast<size_t>(i)].f = value;
 }
 float Animator::GetFloat(std::string_view name) const {
     int i = ParameterIndex(name, AnimatorParameterType::Float);
     return i >= 0 ? values_[static_cast<size_t>(i)].f : 0.0f;
 }
 void Animator::SetBool(std::string_view name, bool value) {
-    if (int i = ParameterIndex(name, AnimatorParameterType::Bool); i >= 0) values_[static_cast<size_t>(i)].b = value;
+    if (int i = ParameterIndex(name, AnimatorParameterType::Bool); i >= 0)
+        values_[static_cast<size_t>(i)].b = value;
 }
 bool Animator::GetBool(std::string_view name) const {
     int i = ParameterIndex(name, AnimatorParameterType::Bool);
     return i >= 0 && values_[static_cast<size_t>(i)].b;
 }
 void Animator::SetTrigger(std::string_view name) {
-    if (int i = ParameterIndex(name, AnimatorParameterType::Trigger); i >= 0) values_[static_cast<size_t>(i)].b = true;
+    if (int i = ParameterIndex(name, AnimatorParameterType::Trigger); i >= 0)
+        values_[static_cast<size_t>(i)].b = true;
 }
 void Animator::ResetTrigger(std::string_view name) {
-    if (int i = ParameterIndex(name, AnimatorParameterType::Trigger); i >= 0) values_[static_cast<size_t>(i)].b = false;
+    if (int i = ParameterIndex(name, AnimatorParameterType::Trigger); i >= 0)
+        values_[static_cast<size_t>(i)].b = false;
 }
 bool Animator::GetTrigger(std::string_view name) const {
     int i = ParameterIndex(name, AnimatorParameterType::Trigger);
@@ -495,7 +505,8 @@ std::vector<StateBehaviour*> Animator::BehavioursOf(int layer, std::string_view 
     if (!bound_ || layer < 0 || layer >= layerCount()) return out;
     const int s = controller->FindState(layer, state);
     if (s < 0) return out;
-    for (const auto& b : layers_[static_cast<size_t>(layer)].states[static_cast<size_t>(s)].behaviours) out.push_back(b.get());
+    for (const auto& b : layers_[static_cast<size_t>(layer)].states[static_cast<size_t>(s)].behaviours)
+        out.push_back(b.get());
     return out;
 }
 

@@ -24,15 +24,15 @@ namespace eng {
 
 /// What a layer is playing, as read by game code.
 struct AnimatorStateInfo {
-    std::string_view name;       ///< state name ("" when unbound)
-    float normalizedTime = 0.0f; ///< time in the state over its length; grows past 1 (loops counted)
-    float length = 0.0f;         ///< s, length of the state's motion
-    float speed = 1.0f;          ///< the state's speed factor
+    std::string_view name;        ///< state name ("" when unbound)
+    float normalizedTime = 0.0f;  ///< time in the state over its length; grows past 1 (loops counted)
+    float length = 0.0f;          ///< s, length of the state's motion
+    float speed = 1.0f;           ///< the state's speed factor
     bool IsName(std::string_view n) const { return name == n; }
 };
 
 class Animator : public Component {
-public:
+  public:
     // ---- authored ----
     AssetPtr<AnimatorController> controller;
     float speed = 1.0f;  ///< playback speed of every layer (0 freezes)
@@ -89,7 +89,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     struct Node {
         Handle<Transform> transform;
         Vector3 restPosition, restScale;

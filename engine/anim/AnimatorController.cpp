@@ -27,9 +27,12 @@ int AnimatorController::FindState(int layer, std::string_view name) const {
 namespace {
 const char* TypeName(AnimatorParameterType t) {
     switch (t) {
-        case AnimatorParameterType::Float: return "a float";
-        case AnimatorParameterType::Bool: return "a bool";
-        case AnimatorParameterType::Trigger: return "a trigger";
+        case AnimatorParameterType::Float:
+            return "a float";
+        case AnimatorParameterType::Bool:
+            return "a bool";
+        case AnimatorParameterType::Trigger:
+            return "a trigger";
     }
     return "?";
 }
@@ -39,7 +42,8 @@ void CheckAnimatorController(const AnimatorController& c, const std::string& fil
     std::set<std::string> names;
     for (size_t p = 0; p < c.parameters.size(); ++p) {
         const std::string where = fmt::format("$.parameters[{}].name", p);
-        if (c.parameters[p].name.empty()) out.Add(file, where, "a parameter needs a name");
+        if (c.parameters[p].name.empty())
+            out.Add(file, where, "a parameter needs a name");
         else if (!names.insert(c.parameters[p].name).second)
             out.Add(file, where, "parameter '" + c.parameters[p].name + "' is declared twice");
     }
@@ -51,7 +55,8 @@ void CheckAnimatorController(const AnimatorController& c, const std::string& fil
         std::set<std::string> stateNames;
         for (size_t s = 0; s < layer.states.size(); ++s)
             if (!stateNames.insert(layer.states[s].name).second)
-                out.Add(file, fmt::format("{}.states[{}].name", lw, s), "state '" + layer.states[s].name + "' is declared twice");
+                out.Add(file, fmt::format("{}.states[{}].name", lw, s),
+                        "state '" + layer.states[s].name + "' is declared twice");
         if (!layer.defaultState.empty() && !stateNames.count(layer.defaultState))
             out.Add(file, lw + ".defaultState", "no state '" + layer.defaultState + "' in this layer");
         for (size_t s = 0; s < layer.states.size(); ++s) {
@@ -63,9 +68,10 @@ void CheckAnimatorController(const AnimatorController& c, const std::string& fil
                 if (p < 0)
                     out.Add(file, sw + ".blendParameter", "no parameter '" + st.blendParameter + "'");
                 else if (c.parameters[static_cast<size_t>(p)].type != AnimatorParameterType::Float)
-                    out.Add(file, sw + ".blendParameter", "'" + st.blendParameter + "' is " +
-                                                              TypeName(c.parameters[static_cast<size_t>(p)].type) +
-                                                              ", a blend needs a float");
+                    out.Add(file, sw + ".blendParameter",
+                            "'" + st.blendParameter + "' is " +
+                                TypeName(c.parameters[static_cast<size_t>(p)].type) +
+                                ", a blend needs a float");
                 for (size_t m = 1; m < st.blend.size(); ++m)
                     if (!(st.blend[m].threshold > st.blend[m - 1].threshold))
                         out.Add(file, fmt::format("{}.blend[{}].threshold", sw, m),
@@ -73,14 +79,17 @@ void CheckAnimatorController(const AnimatorController& c, const std::string& fil
             }
             for (size_t b = 0; b < st.behaviours.size(); ++b)
                 if (!StateBehaviours::Has(st.behaviours[b]))
-                    out.Add(file, fmt::format("{}.behaviours[{}]", sw, b), "unknown state behaviour '" + st.behaviours[b] + "'");
+                    out.Add(file, fmt::format("{}.behaviours[{}]", sw, b),
+                            "unknown state behaviour '" + st.behaviours[b] + "'");
             for (size_t t = 0; t < st.transitions.size(); ++t) {
                 const AnimatorTransition& tr = st.transitions[t];
                 const std::string tw = fmt::format("{}.transitions[{}]", sw, t);
-                if (!stateNames.count(tr.to)) out.Add(file, tw + ".to", "a transition to nowhere: no state '" + tr.to + "'");
+                if (!stateNames.count(tr.to))
+                    out.Add(file, tw + ".to", "a transition to nowhere: no state '" + tr.to + "'");
                 if (!tr.hasExitTime && tr.conditions.empty())
                     out.Add(file, tw, "a transition needs a condition or an exit time");
-                if (tr.duration < 0.0f) out.Add(file, tw + ".duration", "the cross-fade time cannot be negative");
+                if (tr.duration < 0.0f)
+                    out.Add(file, tw + ".duration", "the cross-fade time cannot be negative");
                 for (size_t k = 0; k < tr.conditions.size(); ++k) {
                     const AnimatorCondition& cond = tr.conditions[k];
                     const std::string cw = fmt::format("{}.conditions[{}].parameter", tw, k);
@@ -90,10 +99,13 @@ void CheckAnimatorController(const AnimatorController& c, const std::string& fil
                         continue;
                     }
                     const AnimatorParameterType type = c.parameters[static_cast<size_t>(p)].type;
-                    const bool numeric = cond.mode == AnimatorConditionMode::Greater || cond.mode == AnimatorConditionMode::Less;
+                    const bool numeric = cond.mode == AnimatorConditionMode::Greater ||
+                                         cond.mode == AnimatorConditionMode::Less;
                     if (numeric != (type == AnimatorParameterType::Float) ||
                         (cond.mode == AnimatorConditionMode::IfNot && type == AnimatorParameterType::Trigger))
-                        out.Add(file, cw, "'" + cond.parameter + "' is " + TypeName(type) + ", which this condition cannot test");
+                        out.Add(file, cw,
+                                "'" + cond.parameter + "' is " + TypeName(type) +
+                                    ", which this condition cannot test");
                 }
             }
         }
@@ -106,7 +118,8 @@ void RegisterAnimatorControllerType() {
     done = true;
     RegisterAnimationClipType();
     RegisterEnum<AnimatorParameterType>("AnimatorParameterType", {{"Float", 0}, {"Bool", 1}, {"Trigger", 2}});
-    RegisterEnum<AnimatorConditionMode>("AnimatorConditionMode", {{"If", 0}, {"IfNot", 1}, {"Greater", 2}, {"Less", 3}});
+    RegisterEnum<AnimatorConditionMode>("AnimatorConditionMode",
+                                        {{"If", 0}, {"IfNot", 1}, {"Greater", 2}, {"Less", 3}});
     RegisterRecord<AnimatorParameter>("AnimatorParameter")
         .Field("name", &AnimatorParameter::name)
         .Field("type", &AnimatorParameter::type)
@@ -122,7 +135,9 @@ void RegisterAnimatorControllerType() {
         .Field("hasExitTime", &AnimatorTransition::hasExitTime)
         .Field("exitTime", &AnimatorTransition::exitTime)
         .Field("conditions", &AnimatorTransition::conditions);
-    RegisterRecord<BlendMotion>("BlendMotion").Field("clip", &BlendMotion::clip).Field("threshold", &BlendMotion::threshold);
+    RegisterRecord<BlendMotion>("BlendMotion")
+        .Field("clip", &BlendMotion::clip)
+        .Field("threshold", &BlendMotion::threshold);
     RegisterRecord<AnimatorStateDef>("AnimatorState")
         .Field("name", &AnimatorStateDef::name)
         .Field("clip", &AnimatorStateDef::clip)

@@ -8,9 +8,11 @@
 ///      "parameters": [{"name": "BlendVertical", "type": "Float"}, {"name": "Jump", "type": "Trigger"}],
 ///      "layers": [{"name": "Base", "defaultState": "DirectionMotion", "states": [
 ///         {"name": "DirectionMotion", "blendParameter": "BlendVertical",
-///          "blend": [{"clip": "Animations/Idle", "threshold": 0}, {"clip": "Animations/Run", "threshold": 1}]},
+///          "blend": [{"clip": "Animations/Idle", "threshold": 0}, {"clip": "Animations/Run", "threshold":
+///          1}]},
 ///         {"name": "Jump", "clip": "Animations/Jump",
-///          "transitions": [{"to": "DirectionMotion", "hasExitTime": true, "exitTime": 1, "duration": 0.2}]}]}]}
+///          "transitions": [{"to": "DirectionMotion", "hasExitTime": true, "exitTime": 1, "duration":
+///          0.2}]}]}]}
 ///
 /// `model` names the template whose hierarchy the clips animate; `tumble validate` checks the
 /// clips' node paths against it. A transition fires when every condition holds and, with
@@ -46,10 +48,10 @@ struct AnimatorCondition {
 };
 
 struct AnimatorTransition {
-    std::string to;           ///< name of a state of the same layer
-    float duration = 0.15f;   ///< s, cross-fade time (0: a cut)
+    std::string to;          ///< name of a state of the same layer
+    float duration = 0.15f;  ///< s, cross-fade time (0: a cut)
     bool hasExitTime = false;
-    float exitTime = 1.0f;    ///< normalised time of the state that must have been reached
+    float exitTime = 1.0f;  ///< normalised time of the state that must have been reached
     std::vector<AnimatorCondition> conditions;
 };
 
@@ -60,11 +62,11 @@ struct BlendMotion {
 
 struct AnimatorStateDef {
     std::string name;
-    AssetPtr<AnimationClip> clip;        ///< the clip, for a single-clip state
-    std::string blendParameter;          ///< a float parameter, for a blend state
-    std::vector<BlendMotion> blend;      ///< increasing thresholds, for a blend state
-    float speed = 1.0f;                  ///< playback speed factor
-    std::vector<std::string> behaviours; ///< registered state behaviour names
+    AssetPtr<AnimationClip> clip;         ///< the clip, for a single-clip state
+    std::string blendParameter;           ///< a float parameter, for a blend state
+    std::vector<BlendMotion> blend;       ///< increasing thresholds, for a blend state
+    float speed = 1.0f;                   ///< playback speed factor
+    std::vector<std::string> behaviours;  ///< registered state behaviour names
     std::vector<AnimatorTransition> transitions;
 };
 
@@ -76,7 +78,7 @@ struct AnimatorLayerDef {
 };
 
 class AnimatorController : public Asset {
-public:
+  public:
     std::string model;  ///< template the clips were made for (checked by the validator)
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorLayerDef> layers;
@@ -90,7 +92,8 @@ public:
 /// targets, parameters used by conditions and blends (and of the right type), blend
 /// thresholds, a transition that could never wait (no condition, no exit time), behaviour
 /// names. Each problem names `file` and its JSON path. Clips are not opened.
-void CheckAnimatorController(const AnimatorController& controller, const std::string& file, DataProblems& out);
+void CheckAnimatorController(const AnimatorController& controller, const std::string& file,
+                             DataProblems& out);
 
 /// Registers the state machine's records and the data asset type, with its validator check.
 void RegisterAnimatorControllerType();

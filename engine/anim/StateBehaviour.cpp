@@ -11,13 +11,17 @@ std::map<std::string, StateBehaviours::Factory, std::less<>>& Table() {
 }
 }  // namespace
 
-void StateBehaviours::Add(std::string name, Factory make) { Table()[std::move(name)] = std::move(make); }
+void StateBehaviours::Add(std::string name, Factory make) {
+    Table()[std::move(name)] = std::move(make);
+}
 
 std::unique_ptr<StateBehaviour> StateBehaviours::Create(std::string_view name) {
     auto it = Table().find(name);
     return it == Table().end() ? nullptr : it->second();
 }
 
-bool StateBehaviours::Has(std::string_view name) { return Table().count(name) > 0; }
+bool StateBehaviours::Has(std::string_view name) {
+    return Table().count(name) > 0;
+}
 
 }  // namespace eng

@@ -13,7 +13,7 @@ namespace eng {
 class Animator;
 
 class StateBehaviour {
-public:
+  public:
     virtual ~StateBehaviour() = default;
     virtual void OnStateEnter(Animator& /*animator*/, int /*layer*/) {}
     virtual void OnStateUpdate(Animator& /*animator*/, int /*layer*/) {}
@@ -22,7 +22,7 @@ public:
 
 /// Behaviour types by name.
 class StateBehaviours {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<StateBehaviour>()>;
     template <class T>
     static void Register(std::string name) {

@@ -15,7 +15,9 @@ namespace eng {
 namespace {
 constexpr const char* kTooLong = "The chain value is longer than the ancestor chain!";
 
-Vector3 Unit(Vector3 v) { return v.Normalized(); }
+Vector3 Unit(Vector3 v) {
+    return v.Normalized();
+}
 }  // namespace
 
 Vector3 TenticalArm::GetPositionRootSpace(const Transform& node) const {
@@ -106,12 +108,15 @@ void TenticalArm::ResolveIK() {
         for (size_t i = 1; i <= last; ++i) Positions[i] = Positions[i - 1] + d * BonesLength[i - 1];
     } else {
         for (size_t i = 0; i < last; ++i)
-            Positions[i + 1] = Vector3::Lerp(Positions[i + 1], Positions[i] + StartDirectionSucc[i], SnapBackStrength);
+            Positions[i + 1] =
+                Vector3::Lerp(Positions[i + 1], Positions[i] + StartDirectionSucc[i], SnapBackStrength);
         for (int pass = 0; pass < Iterations; ++pass) {
             ++lastPasses;
             for (size_t i = last; i >= 1; --i) {
-                if (i == last) Positions[i] = t;
-                else Positions[i] = Positions[i + 1] + Unit(Positions[i] - Positions[i + 1]) * BonesLength[i];
+                if (i == last)
+                    Positions[i] = t;
+                else
+                    Positions[i] = Positions[i + 1] + Unit(Positions[i] - Positions[i + 1]) * BonesLength[i];
             }
             for (size_t i = 1; i <= last; ++i)
                 Positions[i] = Positions[i - 1] + Unit(Positions[i] - Positions[i - 1]) * BonesLength[i - 1];
@@ -135,10 +140,12 @@ void TenticalArm::ResolveIK() {
     for (size_t i = 0; i <= last; ++i) {
         Transform& b = *Bones[i];
         if (i == last)
-            SetRotationRootSpace(b, Quaternion::Inverse(tr) * StartRotationTarget * Quaternion::Inverse(StartRotationBone[i]));
+            SetRotationRootSpace(
+                b, Quaternion::Inverse(tr) * StartRotationTarget * Quaternion::Inverse(StartRotationBone[i]));
         else
-            SetRotationRootSpace(b, Quaternion::FromToRotation(StartDirectionSucc[i], Positions[i + 1] - Positions[i]) *
-                                        Quaternion::Inverse(StartRotationBone[i]));
+            SetRotationRootSpace(
+                b, Quaternion::FromToRotation(StartDirectionSucc[i], Positions[i + 1] - Positions[i]) *
+                       Quaternion::Inverse(StartRotationBone[i]));
         SetPositionRootSpace(b, Positions[i]);
     }
 }
@@ -153,9 +160,13 @@ std::string TenticalArm::ChainProblem() const {
     return {};
 }
 
-void TenticalArm::Awake() { Init(); }
+void TenticalArm::Awake() {
+    Init();
+}
 
-void TenticalArm::LateUpdate() { ResolveIK(); }
+void TenticalArm::LateUpdate() {
+    ResolveIK();
+}
 
 void RegisterTenticalArmType() {
     static bool done = false;

@@ -21,25 +21,26 @@
 namespace eng {
 
 class TenticalArm : public Component {
-public:
+  public:
     // ---- authored ----
-    int32_t ChainLength = 2;          ///< bones (segments) above the tip, >= 1
-    Handle<Transform> Target;         ///< what the tip reaches for; made at set-up when empty
-    Handle<Transform> Pole;           ///< where the middle joints bend towards, or none
-    int32_t Iterations = 10;          ///< most solver passes per frame
-    float Delta = 0.001f;             ///< m, tip-to-target distance at which solving stops
-    float SnapBackStrength = 1.0f;    ///< 0..1, pull back to the initial shape each solve
+    int32_t ChainLength = 2;        ///< bones (segments) above the tip, >= 1
+    Handle<Transform> Target;       ///< what the tip reaches for; made at set-up when empty
+    Handle<Transform> Pole;         ///< where the middle joints bend towards, or none
+    int32_t Iterations = 10;        ///< most solver passes per frame
+    float Delta = 0.001f;           ///< m, tip-to-target distance at which solving stops
+    float SnapBackStrength = 1.0f;  ///< 0..1, pull back to the initial shape each solve
 
     // ---- set-up and per-frame state (read by tests and tools) ----
-    std::vector<Handle<Transform>> Bones;     ///< index 0 the chain's first node, last the tip
-    std::vector<Vector3> Positions;           ///< solver positions, root space
-    std::vector<float> BonesLength;           ///< m, bone i from node i to node i + 1
-    float CompleteLength = 0.0f;              ///< m, sum of BonesLength
-    std::vector<Vector3> StartDirectionSucc;  ///< initial vector to the next node (tip: to the target), root space
+    std::vector<Handle<Transform>> Bones;  ///< index 0 the chain's first node, last the tip
+    std::vector<Vector3> Positions;        ///< solver positions, root space
+    std::vector<float> BonesLength;        ///< m, bone i from node i to node i + 1
+    float CompleteLength = 0.0f;           ///< m, sum of BonesLength
+    std::vector<Vector3>
+        StartDirectionSucc;  ///< initial vector to the next node (tip: to the target), root space
     std::vector<Quaternion> StartRotationBone;  ///< initial root-space rotations
-    Quaternion StartRotationTarget;           ///< initial root-space rotation of the target
-    Handle<Transform> Root;                   ///< node above the chain, or none (world space)
-    int lastPasses = 0;                       ///< solver passes run by the last solve (0: stretched)
+    Quaternion StartRotationTarget;             ///< initial root-space rotation of the target
+    Handle<Transform> Root;                     ///< node above the chain, or none (world space)
+    int lastPasses = 0;                         ///< solver passes run by the last solve (0: stretched)
 
     /// Set-up: finds the bones and the root, makes a target if none, keeps the initial shape.
     /// False (with the error line) when the chain is longer than the ancestors.
@@ -59,7 +60,7 @@ public:
     void Awake() override;
     void LateUpdate() override;
 
-private:
+  private:
     int failedLength_ = -1;  ///< the ChainLength whose set-up failed (no solve until it changes)
 };
 

@@ -6,7 +6,9 @@
 
 namespace game {
 
-void AnimationController::Start() { body_ = GetComponent<eng::Rigidbody>(); }
+void AnimationController::Start() {
+    body_ = GetComponent<eng::Rigidbody>();
+}
 
 void AnimationController::LateUpdate() {
     eng::Rigidbody* body = body_.Get();

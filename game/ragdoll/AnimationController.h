@@ -11,13 +11,13 @@ class Rigidbody;
 namespace game {
 
 class AnimationController : public eng::Component {
-public:
+  public:
     eng::Handle<eng::GameObject> animationTarget;  ///< node whose local position is read as m/s
 
     void Start() override;
     void LateUpdate() override;
 
-private:
+  private:
     eng::Handle<eng::Rigidbody> body_;
 };
 

@@ -10,7 +10,7 @@
 namespace game {
 
 class DanceBehavior : public eng::StateBehaviour {
-public:
+  public:
     float minTimeSinceLastDance = 2.0f;  ///< s
     float maxTimeSinceLastDance = 5.0f;  ///< s
     float danceTimer = 0.0f;             ///< s until the next dance

@@ -11,10 +11,13 @@ void JumpButton::OnPointerDown(const eng::PointerEvent&) {
     Update();
 }
 
-void JumpButton::OnPointerUp(const eng::PointerEvent&) { held_ = false; }
+void JumpButton::OnPointerUp(const eng::PointerEvent&) {
+    held_ = false;
+}
 
 void JumpButton::Update() {
-    const bool press = held_ || (pressedAt_ >= 0.0f && eng::Time::RealtimeSinceStartup() - pressedAt_ < minimumHold);
+    const bool press =
+        held_ || (pressedAt_ >= 0.0f && eng::Time::RealtimeSinceStartup() - pressedAt_ < minimumHold);
     if (press == pressing_) return;
     pressing_ = press;
     eng::Input::State().SetAnalogAxis(axis, press ? 1.0f : 0.0f);

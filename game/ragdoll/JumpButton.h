@@ -10,7 +10,7 @@
 namespace game {
 
 class JumpButton : public eng::Component, public eng::PointerHandler {
-public:
+  public:
     std::string axis = "Jump";  ///< the input axis it presses
     float minimumHold = 0.15f;  ///< s (real time), how long a tap keeps the axis pressed
 
@@ -20,7 +20,7 @@ public:
     void Update() override;
     void OnDisable() override;
 
-private:
+  private:
     bool held_ = false;
     bool pressing_ = false;  ///< the axis is set by this button
     float pressedAt_ = -1.0f;

@@ -7,13 +7,13 @@
 namespace game {
 
 class JumpPad : public eng::Component {
-public:
+  public:
     float launchSpeed = 12.0f;  ///< m/s, upward speed given
     float cooldown = 0.5f;      ///< s before the pad launches again
 
     void OnTriggerEnter(eng::Collider* other) override;
 
-private:
+  private:
     float lastLaunch_ = -1e9f;
 };
 

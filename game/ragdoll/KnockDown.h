@@ -9,7 +9,7 @@ namespace game {
 class PlayerController;
 
 class KnockDown : public eng::Component {
-public:
+  public:
     eng::Handle<PlayerController> Player_Controller;  ///< who is knocked down
     static constexpr float kSpeed = 10.0f;            ///< m/s, strictly above which a contact knocks down
 

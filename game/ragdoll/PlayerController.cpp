@@ -36,7 +36,8 @@ void PlayerController::Awake() {
     DriveOn = Preset(15000.0f);
     DriveUp = Preset(1000.0f);
     DriveOff = Preset(50.0f);
-    if (!ragdollPlayer) eng::Log::Errorf("PlayerController on \"{}\": no ragdoll root is set", gameObject()->name());
+    if (!ragdollPlayer)
+        eng::Log::Errorf("PlayerController on \"{}\": no ragdoll root is set", gameObject()->name());
 }
 
 void PlayerController::ApplyDrive(const eng::JointDrive& drive) {
@@ -122,8 +123,8 @@ void PlayerController::FixedUpdate() {
 
     const Vector3 flat(InputDirection.x, 0.0f, InputDirection.z);
     if (flat.Magnitude() > 0.0f && joint)
-        joint->targetRotation =
-            Quaternion::Slerp(joint->targetRotation, Quaternion::Inverse(Quaternion::LookRotation(flat)), dt * turnSpeed);
+        joint->targetRotation = Quaternion::Slerp(
+            joint->targetRotation, Quaternion::Inverse(Quaternion::LookRotation(flat)), dt * turnSpeed);
 
     if (eng::Input::GetAxis(jump) > 0.0f) {
         if (!jumpAxisUsed && !inAir) {

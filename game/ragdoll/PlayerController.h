@@ -26,18 +26,18 @@ class Joystick;
 namespace game {
 
 class PlayerController : public eng::Component {
-public:
+  public:
     // ---- authored ----
-    eng::Handle<eng::Animator> animatorPlayer;    ///< the figure's animation
-    eng::Handle<eng::GameObject> ragdollPlayer;   ///< the physics root: rigid body and configurable joint
-    bool useControls = true;                      ///< input drives the player
-    std::string jump = "Jump";                    ///< input axis of the jump
-    float moveSpeed = 6.0f;                       ///< m/s at full input
-    float turnSpeed = 6.0f;                       ///< 1/s, turning rate
-    float jumpForce = 6.0f;                       ///< m/s, upward jump speed scale
-    float HeightCheck = 1.1f;                     ///< m, length of the ground ray
-    int32_t animLayer = 0;                        ///< animation layer the state test reads
-    bool testThrowAnimation = false;              ///< one-shot switch: the next physics step throws
+    eng::Handle<eng::Animator> animatorPlayer;   ///< the figure's animation
+    eng::Handle<eng::GameObject> ragdollPlayer;  ///< the physics root: rigid body and configurable joint
+    bool useControls = true;                     ///< input drives the player
+    std::string jump = "Jump";                   ///< input axis of the jump
+    float moveSpeed = 6.0f;                      ///< m/s at full input
+    float turnSpeed = 6.0f;                      ///< 1/s, turning rate
+    float jumpForce = 6.0f;                      ///< m/s, upward jump speed scale
+    float HeightCheck = 1.1f;                    ///< m, length of the ground ray
+    int32_t animLayer = 0;                       ///< animation layer the state test reads
+    bool testThrowAnimation = false;             ///< one-shot switch: the next physics step throws
 
     // ---- found and built at creation ----
     eng::Handle<eng::Joystick> joystick;
@@ -64,7 +64,7 @@ public:
     void FixedUpdate() override;
     void OnCollisionEnter(const eng::Collision& collision) override;
 
-private:
+  private:
     void ApplyDrive(const eng::JointDrive& drive);
     void GroundTest();
 };

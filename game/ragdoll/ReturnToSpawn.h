@@ -7,7 +7,7 @@
 namespace game {
 
 class ReturnToSpawn : public eng::Component {
-public:
+  public:
     float minimumHeight = -10.0f;  ///< m, world height below which the body is brought back
     float height = 0.9f;           ///< m, how far above the spawn point it is put
 

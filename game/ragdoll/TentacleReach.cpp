@@ -50,8 +50,10 @@ void TentacleReach::Update() {
             eng::Vector3 to = nearest->position() - here;
             to.y = 0.0f;
             const eng::Vector3 side = eng::Vector3::Cross(eng::Vector3::Up(), to.Normalized());
-            const float offset = (static_cast<float>(i) - 0.5f * static_cast<float>(targets.size() - 1)) * spread;
-            goal = nearest->position() + side * offset + eng::Vector3(0, 0.15f * std::sin(t * 4.0f + phase), 0);
+            const float offset =
+                (static_cast<float>(i) - 0.5f * static_cast<float>(targets.size() - 1)) * spread;
+            goal =
+                nearest->position() + side * offset + eng::Vector3(0, 0.15f * std::sin(t * 4.0f + phase), 0);
         } else {
             goal = here + rest_[i] +
                    eng::Vector3(std::sin(t * swayRate + phase), 0.5f * std::sin(t * swayRate * 1.7f + phase),

@@ -19,7 +19,8 @@ void PlaygroundFigure::Awake() {
     auto model = eng::Resources::Load<eng::Prefab>("Characters/Animated/" + id);
     eng::Transform* parts = model && model->root() ? model->root()->transform()->Find("Root") : nullptr;
     if (!parts) {
-        eng::Log::Errorf("Playground: no animated model for the character \"{}\"; the figure keeps its look", id);
+        eng::Log::Errorf("Playground: no animated model for the character \"{}\"; the figure keeps its look",
+                         id);
         return;
     }
     eng::Transform* holder = animator->transform();

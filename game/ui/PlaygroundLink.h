@@ -6,7 +6,7 @@
 namespace game {
 
 class PlaygroundLink : public eng::Component {
-public:
+  public:
     static constexpr const char* kScene = "Playground";
 
     /// Bound to the main menu's button: loads the Playground, playing at time scale 1.

@@ -23,7 +23,9 @@ float Round4(float v) {
     const float r = std::round(v * 10000.0f) / 10000.0f;
     return r == 0.0f ? 0.0f : r;
 }
-Json V(Vector3 v) { return Json::array({Round4(v.x), Round4(v.y), Round4(v.z)}); }
+Json V(Vector3 v) {
+    return Json::array({Round4(v.x), Round4(v.y), Round4(v.z)});
+}
 
 Json Header(float length, bool loop, const std::string& what) {
     Json c = Json::object();
@@ -36,8 +38,12 @@ Json Header(float length, bool loop, const std::string& what) {
     return c;
 }
 
-Joint J(const std::string& node, float x, float y = 0.0f, float z = 0.0f) { return {node, Vector3(x, y, z), false}; }
-Joint P(const std::string& node, float x, float y, float z) { return {node, Vector3(x, y, z), true}; }
+Joint J(const std::string& node, float x, float y = 0.0f, float z = 0.0f) {
+    return {node, Vector3(x, y, z), false};
+}
+Joint P(const std::string& node, float x, float y, float z) {
+    return {node, Vector3(x, y, z), true};
+}
 
 }  // namespace
 
@@ -148,6 +154,8 @@ Cycle Gait(const std::string& name, float period, float stride, float swing, flo
     return c;
 }
 
+// The descriptions are tables of poses: kept as laid out, one key pose to a line.
+// clang-format off
 std::vector<std::pair<std::string, Json>> AllClips() {
     std::vector<std::pair<std::string, Json>> out;
     out.emplace_back("Idle", MakeClip(Idle("Idle", 2.4f, 2.5f)));
@@ -235,5 +243,6 @@ std::vector<std::pair<std::string, Json>> AllClips() {
          {1.4f, {P("Speed", 0, 0, 12)}}}}));
     return out;
 }
+// clang-format on
 
 }  // namespace animgen

@@ -14,11 +14,21 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace animtest {
 
@@ -26,7 +36,11 @@ AllocationCount::AllocationCount() {
     gAllocations = 0;
     gCounting = true;
 }
-AllocationCount::~AllocationCount() { gCounting = false; }
-int AllocationCount::Allocations() const { return gAllocations.load(); }
+AllocationCount::~AllocationCount() {
+    gCounting = false;
+}
+int AllocationCount::Allocations() const {
+    return gAllocations.load();
+}
 
 }  // namespace animtest

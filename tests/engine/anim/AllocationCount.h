@@ -4,7 +4,7 @@
 namespace animtest {
 
 class AllocationCount {
-public:
+  public:
     AllocationCount();
     ~AllocationCount();
     AllocationCount(const AllocationCount&) = delete;

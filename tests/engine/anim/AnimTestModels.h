@@ -13,8 +13,8 @@
 namespace animtest {
 
 /// A clip moving one node's local x linearly from `from` to `to` over `length` seconds.
-inline std::shared_ptr<eng::AnimationClip> SlideClip(const std::string& node, float from, float to, float length = 1.0f,
-                                                     bool loop = false) {
+inline std::shared_ptr<eng::AnimationClip> SlideClip(const std::string& node, float from, float to,
+                                                     float length = 1.0f, bool loop = false) {
     auto c = std::make_shared<eng::AnimationClip>();
     c->length = length;
     c->loop = loop;
@@ -39,7 +39,8 @@ inline eng::AnimatorStateDef State(const std::string& name, std::shared_ptr<eng:
     return s;
 }
 
-inline eng::AnimatorTransition To(const std::string& to, float duration, std::vector<eng::AnimatorCondition> conditions = {},
+inline eng::AnimatorTransition To(const std::string& to, float duration,
+                                  std::vector<eng::AnimatorCondition> conditions = {},
                                   bool hasExitTime = false, float exitTime = 1.0f) {
     eng::AnimatorTransition t;
     t.to = to;

@@ -19,7 +19,8 @@ using animtest::SlideClip;
 using animtest::State;
 using animtest::To;
 
-std::shared_ptr<AnimatorController> OneLayer(std::vector<AnimatorStateDef> states, std::vector<AnimatorParameter> params = {}) {
+std::shared_ptr<AnimatorController> OneLayer(std::vector<AnimatorStateDef> states,
+                                             std::vector<AnimatorParameter> params = {}) {
     auto c = std::make_shared<AnimatorController>();
     c->parameters = std::move(params);
     AnimatorLayerDef l;
@@ -91,7 +92,8 @@ TEST_F(AnimatorTest, ExitTimeHoldsTheStateUntilItIsReached) {
 
 TEST_F(AnimatorTest, ATriggerIsConsumedByOneTransitionOnly) {
     // A -> B -> C -> A all on the same trigger: one SetTrigger moves exactly one step.
-    AnimatorStateDef a = State("A", HoldClip("Arm", 0)), b = State("B", HoldClip("Arm", 1)), c = State("C", HoldClip("Arm", 2));
+    AnimatorStateDef a = State("A", HoldClip("Arm", 0)), b = State("B", HoldClip("Arm", 1)),
+                     c = State("C", HoldClip("Arm", 2));
     const AnimatorCondition go{"Go", AnimatorConditionMode::If, 0};
     a.transitions.push_back(To("B", 0.0f, {go}));
     b.transitions.push_back(To("C", 0.0f, {go}));
@@ -135,8 +137,8 @@ TEST_F(AnimatorTest, OneDimensionalBlendBetweenAndOutsideTheThresholds) {
     struct Case {
         float speed, x;
     };
-    const Case cases[] = {{-1.0f, 0.0f}, {0.0f, 0.0f}, {0.25f, 2.5f}, {1.0f, 10.0f}, {2.0f, 20.0f}, {3.0f, 30.0f}, {7.0f, 30.0f},
-                          {NAN, 0.0f}};
+    const Case cases[] = {{-1.0f, 0.0f}, {0.0f, 0.0f},  {0.25f, 2.5f}, {1.0f, 10.0f},
+                          {2.0f, 20.0f}, {3.0f, 30.0f}, {7.0f, 30.0f}, {NAN, 0.0f}};
     for (const Case& k : cases) {
         m.animator->SetFloat("Speed", k.speed);
         m.animator->Evaluate(0.02f);
@@ -172,7 +174,7 @@ TEST_F(AnimatorTest, UpperLayerOverridesOnlyTheNodesItAnimatesByItsWeight) {
     m.animator->Evaluate(0.1f);
     EXPECT_NEAR(m.arm->localPosition().x, 2.0f + (6.0f - 2.0f) * 0.25f, 1e-5f);
     EXPECT_NEAR(m.hand->localPosition().x, 0.0f + 8.0f * 0.5f, 1e-5f);  // rest x 0 mixed with 8
-    EXPECT_NEAR(m.hand->localPosition().y, 0.25f, 1e-5f);                // the clip's y 0 mixed with rest 0.5
+    EXPECT_NEAR(m.hand->localPosition().y, 0.25f, 1e-5f);               // the clip's y 0 mixed with rest 0.5
 }
 
 struct Counting : StateBehaviour {
@@ -218,10 +220,13 @@ TEST_F(AnimatorTest, BadMachinesLeaveTheModelAtRestWithOneLogLine) {
     const Case cases[] = {
         {"missing node", [](AnimatorController& c) { c.layers[0].states[0].clip = HoldClip("Arm/Claw", 3); },
          "no node 'Arm/Claw' below \"Model\""},
-        {"transition to nowhere", [](AnimatorController& c) { c.layers[0].states[0].transitions[0].to = "Nowhere"; },
+        {"transition to nowhere",
+         [](AnimatorController& c) { c.layers[0].states[0].transitions[0].to = "Nowhere"; },
          "$.layers[0].states[0].transitions[0].to: a transition to nowhere: no state 'Nowhere'"},
         {"missing parameter",
-         [](AnimatorController& c) { c.layers[0].states[0].transitions[0].conditions[0].parameter = "Jumpp"; },
+         [](AnimatorController& c) {
+             c.layers[0].states[0].transitions[0].conditions[0].parameter = "Jumpp";
+         },
          "$.layers[0].states[0].transitions[0].conditions[0].parameter: no parameter 'Jumpp'"},
         {"missing default state", [](AnimatorController& c) { c.layers[0].defaultState = "Idle"; },
          "$.layers[0].defaultState: no state 'Idle' in this layer"},
@@ -268,11 +273,13 @@ TEST_F(AnimatorTest, AFrameAllocatesNothing) {
     AnimatorStateDef move;
     move.name = "Move";
     move.blendParameter = "Speed";
-    move.blend = {{SlideClip("Arm", 0, 1, 1.0f, true), 0.0f}, {SlideClip("Arm/Hand", 0, 2, 0.5f, true), 1.0f}};
+    move.blend = {{SlideClip("Arm", 0, 1, 1.0f, true), 0.0f},
+                  {SlideClip("Arm/Hand", 0, 2, 0.5f, true), 1.0f}};
     move.transitions.push_back(To("Wave", 0.5f, {{"Wave", AnimatorConditionMode::If, 0}}));
     AnimatorStateDef wave = State("Wave", SlideClip("Arm", 3, 4, 2.0f, true));
     wave.transitions.push_back(To("Move", 0.5f, {}, true, 1.0f));
-    Model m(OneLayer({move, wave}, {Param("Speed", AnimatorParameterType::Float), Param("Wave", AnimatorParameterType::Trigger)}));
+    Model m(OneLayer({move, wave}, {Param("Speed", AnimatorParameterType::Float),
+                                    Param("Wave", AnimatorParameterType::Trigger)}));
     m.animator->Evaluate(0.0f);
     animtest::AllocationCount count;
     for (int i = 0; i < 400; ++i) {  // blends, a fade in, the wave, a fade back by exit time

@@ -75,14 +75,16 @@ TEST_F(TenticalArmTest, ATargetAtOrBeyondFullReachStraightensTheChainWithoutIter
         const char* name;
         Vector3 target;
     };
-    const Case cases[] = {{"exactly at full reach", {3, 0, 0}}, {"beyond", {0, 0, -8}}, {"diagonal", {4, 4, 4}}};
+    const Case cases[] = {
+        {"exactly at full reach", {3, 0, 0}}, {"beyond", {0, 0, -8}}, {"diagonal", {4, 4, 4}}};
     for (const Case& k : cases) {
         Chain c;
         c.target->SetPosition(k.target);
         c.arm->ResolveIK();
         EXPECT_EQ(c.arm->lastPasses, 0) << k.name;
         const Vector3 d = k.target.Normalized();
-        for (int i = 0; i < 3; ++i) EXPECT_TRUE(Near(c.j[i]->position(), d * static_cast<float>(i))) << k.name << " joint " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(Near(c.j[i]->position(), d * static_cast<float>(i))) << k.name << " joint " << i;
         EXPECT_TRUE(Near(c.tip->position(), d * 3.0f)) << k.name;
         // Each bone now points along d: its initial direction turned onto d.
         EXPECT_TRUE(Near(c.j[1]->rotation() * Vector3(1, 0, 0), d)) << k.name;
@@ -100,7 +102,8 @@ TEST_F(TenticalArmTest, FullSnapBackMakesTheResultIndependentOfThePreviousFrame)
     moved.arm->ResolveIK();
     moved.target->SetPosition(goal);
     moved.arm->ResolveIK();
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Near(moved.j[i]->position(), fresh.j[i]->position())) << "joint " << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Near(moved.j[i]->position(), fresh.j[i]->position())) << "joint " << i;
     EXPECT_TRUE(Near(moved.tip->position(), goal, 0.01f));
 
     // Without the snap-back the earlier pose shows through.
@@ -128,8 +131,10 @@ TEST_F(TenticalArmTest, OnePassWhenTheTipIsAlreadyWithinDelta) {
         Chain c;
         c.target->SetPosition(c.tip->position() + k.offset);
         c.arm->ResolveIK();
-        if (k.passes > 0) EXPECT_EQ(c.arm->lastPasses, k.passes) << k.name;
-        else EXPECT_GT(c.arm->lastPasses, 1) << k.name;
+        if (k.passes > 0)
+            EXPECT_EQ(c.arm->lastPasses, k.passes) << k.name;
+        else
+            EXPECT_GT(c.arm->lastPasses, 1) << k.name;
         EXPECT_LE(c.arm->lastPasses, c.arm->Iterations) << k.name;
     }
 }

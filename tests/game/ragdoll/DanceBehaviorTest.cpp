@@ -35,7 +35,8 @@ TEST_F(DanceBehaviorTest, TheFirstDanceFiresInTheFirstFrameOfTheState) {
     Dancer d;
     ASSERT_NE(d.dance, nullptr);
     EXPECT_EQ(d.dance->danceTimer, 0.0f);
-    EXPECT_EQ(d.dance->danceTriggers, (std::vector<std::string>{"Dance1", "Dance2", "Dance3", "Dance4", "Dance5"}));
+    EXPECT_EQ(d.dance->danceTriggers,
+              (std::vector<std::string>{"Dance1", "Dance2", "Dance3", "Dance4", "Dance5"}));
     world.Steps(1);
     // Fired in the frame's update, taken by the next frame's transition check.
     EXPECT_NE(d.Fired(), "");
@@ -48,7 +49,7 @@ TEST_F(DanceBehaviorTest, TheFirstDanceFiresInTheFirstFrameOfTheState) {
 
 TEST_F(DanceBehaviorTest, DancesComeBackToIdleAndTheTimerRunsOnlyThere) {
     Dancer d;
-    world.Steps(2);         // the first dance starts: the idle fades out over 0.25 s, still counting
+    world.Steps(2);  // the first dance starts: the idle fades out over 0.25 s, still counting
     world.Seconds(0.26f);
     const float timer = d.dance->danceTimer;
     world.Seconds(1.0f);
@@ -100,8 +101,9 @@ TEST_F(DanceBehaviorTest, EachDanceMovesTheFigureVisibly) {
         float largest = 0.0f;
         for (int f = 0; f < 100; ++f) {
             d.animator->Evaluate(0.02f);
-            largest = std::max({largest, eng::Quaternion::Angle(arm->localRotation(), eng::Quaternion::Identity()),
-                                eng::Quaternion::Angle(hips->localRotation(), eng::Quaternion::Identity())});
+            largest =
+                std::max({largest, eng::Quaternion::Angle(arm->localRotation(), eng::Quaternion::Identity()),
+                          eng::Quaternion::Angle(hips->localRotation(), eng::Quaternion::Identity())});
         }
         EXPECT_GT(largest, 45.0f) << dance;
     }
