@@ -26,6 +26,7 @@
 #include "game/props/PropsTypes.h"
 #include "game/ragdoll/APRController.h"
 #include "game/shop/ShopManager.h"
+#include "game/shop/ShopScreenTypes.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiGameTypes.h"
 #include "game/util/UtilTypes.h"
@@ -54,6 +55,7 @@ void RegisterAllTypes() {
     game::RegisterAdsTypes();
     game::RegisterUiGameTypes();
     game::RegisterScreensTypes();
+    game::RegisterShopScreenTypes();
     static bool bridged = false;
     if (!bridged) {
         bridged = true;
