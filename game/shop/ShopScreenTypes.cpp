@@ -7,7 +7,6 @@
 #include "game/shop/ShopLayout.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/ShopUIManager.h"
-#include "game/shop/SkinsButton.h"
 #include "game/ui/UiGameTypes.h"
 
 namespace game {
@@ -56,7 +55,6 @@ void RegisterShopScreenTypes() {
         .Field("ToggleTemplate", &ShopUIManager::ToggleTemplate)
         .Field("CharacterModels", &ShopUIManager::CharacterModels)
         .Field("FreeCoinsButton", &ShopUIManager::FreeCoinsButton);
-    eng::RegisterComponent<SkinsButton>("SkinsButton");
     eng::RegisterComponent<ModelTurntable>("ModelTurntable")
         .Field("target", &ModelTurntable::target)
         .Field("degreesPerPixel", &ModelTurntable::degreesPerPixel)
@@ -84,7 +82,6 @@ void RegisterShopScreenTypes() {
     UiEvents::RegisterOperation<ShopUIManager>("RefreshPage", &ShopUIManager::RefreshPage);
     UiEvents::RegisterOperation<ShopButton>("BuyItem", static_cast<void (ShopButton::*)()>(&ShopButton::BuyItem));
     UiEvents::RegisterOperation<ShopButton>("PlayBuyFailedAnimation", &ShopButton::PlayBuyFailedAnimation);
-    UiEvents::RegisterOperation<SkinsButton>("OnButtonPress", &SkinsButton::OnButtonPress);
 }
 
 }  // namespace game

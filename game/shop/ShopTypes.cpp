@@ -8,6 +8,8 @@
 #include "game/shop/PlayerCoinsHUD.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/ShopResources.h"
+#include "game/shop/SkinsButton.h"
+#include "engine/ui/UiEvents.h"
 
 namespace game {
 
@@ -49,6 +51,9 @@ void RegisterShopTypes() {
         .Field("MovementAnchor", &EquipmentSpawner::MovementAnchor);
     eng::RegisterComponent<AccessoryOutlineFixer>("AccessoryOutlineFixer")
         .Field("outline", &AccessoryOutlineFixer::outline);
+    // The level menu's way into the shop.
+    eng::RegisterComponent<SkinsButton>("SkinsButton");
+    eng::UiEvents::RegisterOperation<SkinsButton>("OnButtonPress", &SkinsButton::OnButtonPress);
     eng::RegisterComponent<LootManagerSystem>("LootManagerSystem")
         .Field("CoinBurstTemplate", &LootManagerSystem::CoinBurstTemplate)
         .Field("CoinBurstObject", &LootManagerSystem::CoinBurstObject);
