@@ -9,10 +9,13 @@
 #include <nlohmann/json.hpp>
 
 #include "RagdollTestWorld.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Application.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/data/DataProblem.h"
+#include "engine/data/Prefab.h"
+#include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/FixedJoint.h"
@@ -143,6 +146,32 @@ TEST(RigTemplate, TheShippedFilesAreTheGeneratorsOutput) {
         nlohmann::ordered_json onDisk = nlohmann::ordered_json::parse(in);
         EXPECT_EQ(onDisk, game::MakeCharacterTemplate(s)) << s.id << ": run tumble_make_characters";
     }
+}
+
+TEST(RigTemplate, EveryAnimatedModelIsTheGeneratorsOutputAndPlaysBothMachines) {
+    RagdollTestWorld w;
+    auto mover = eng::Resources::Load<eng::AnimatorController>("Animations/Mover");
+    ASSERT_NE(mover, nullptr);
+    for (const game::CharacterStyle& s : game::CharacterStyles()) {
+        std::ifstream in(eng::Application::assetsPath() / "resources/Characters/Animated" / (s.id + ".prefab.json"));
+        ASSERT_TRUE(in) << s.id;
+        EXPECT_EQ(nlohmann::ordered_json::parse(in), game::MakeAnimatedModelTemplate(s, "Animations/Dancer"))
+            << s.id << ": run tumble_make_characters";
+        // Every clip of both machines finds its nodes in this character's own proportions.
+        auto prefab = eng::Resources::Load<eng::Prefab>("Characters/Animated/" + s.id);
+        ASSERT_NE(prefab, nullptr) << s.id;
+        eng::Log::Capture log;
+        eng::GameObject* model = eng::InstantiatePrefab(*prefab);
+        auto* animator = model->GetComponent<eng::Animator>();
+        ASSERT_NE(animator, nullptr) << s.id;
+        EXPECT_TRUE(animator->isBound()) << s.id;
+        animator->controller = mover;
+        animator->Rebind();
+        EXPECT_TRUE(animator->isBound()) << s.id;
+        EXPECT_EQ(log.Count(eng::LogLevel::Error), 0) << s.id;
+        eng::Object::Destroy(model);
+    }
+    eng::Resources::ClearCache();
 }
 
 TEST(APRControllerCreation, BuildsPresetsAndRestPoseButAppliesNoPreset) {
