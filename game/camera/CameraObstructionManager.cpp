@@ -1,5 +1,8 @@
 #include "game/camera/CameraObstructionManager.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
@@ -28,6 +31,8 @@ void CameraObstructionManager::getNonObstructables() {
     BlockerBoxes.assign(n, {});
     wallMeshes.assign(n, {});
     Opacity.assign(n, 1.0f);
+    wallBounds_.assign(n, {});
+    hasBounds_.assign(n, false);
     for (size_t i = 0; i < n; ++i) {
         eng::GameObject* wall = walls[i];
         Walls[i] = wall->transform();
@@ -42,6 +47,8 @@ void CameraObstructionManager::getNonObstructables() {
             b = mr->bounds();
         else
             continue;
+        wallBounds_[i] = b;
+        hasBounds_[i] = true;
         eng::GameObject* box = eng::GameObject::Create(wall->name() + " blocker");
         box->SetLayer(wall->layer());
         box->transform()->SetParent(wallBlockerParent.Get(), false);
@@ -49,6 +56,10 @@ void CameraObstructionManager::getNonObstructables() {
         box->transform()->SetLocalScale(b.Size());
         box->AddComponent<eng::BoxCollider>();
         BlockerBoxes[i] = box;
+        // With the sight test walls go down often: from now on the blocker stands for the wall,
+        // whose own collider would sink into the floor with it and shove what stands beside it.
+        if (LineOfSightTest)
+            if (auto* col = wall->GetComponent<eng::Collider>()) col->SetEnabled(false);
     }
 }
 
@@ -65,8 +76,34 @@ void CameraObstructionManager::checkForObstructions() {
             if (!wall) continue;
             const Vector3 w = (wall->position() - c).Normalized();
             HitWall[i] = Vector3::Dot(u, w) < 0.0f && Vector3::Dot(w, v) > VectorMatchThreshold;
+            if (!HitWall[i] && LineOfSightTest && i < hasBounds_.size() && hasBounds_[i]) {
+                const Vector3 at = o->transform()->position();
+                HitWall[i] = SegmentCrossesBox(c, at, wallBounds_[i]) ||
+                             SegmentCrossesBox(c, at + Vector3(0.0f, SightHeight, 0.0f), wallBounds_[i]);
+            }
         }
     }
+}
+
+bool CameraObstructionManager::SegmentCrossesBox(const Vector3& from, const Vector3& to, const eng::Bounds& b) {
+    // Slabs: the segment's parameter range inside each pair of parallel faces, intersected.
+    const Vector3 lo = b.Min(), hi = b.Max();
+    const float p0[3] = {from.x, from.y, from.z};
+    const float d[3] = {to.x - from.x, to.y - from.y, to.z - from.z};
+    const float mn[3] = {lo.x, lo.y, lo.z}, mx[3] = {hi.x, hi.y, hi.z};
+    float enter = 0.0f, leave = 1.0f;
+    for (int k = 0; k < 3; ++k) {
+        if (d[k] == 0.0f) {
+            if (p0[k] < mn[k] || p0[k] > mx[k]) return false;
+            continue;
+        }
+        float t0 = (mn[k] - p0[k]) / d[k], t1 = (mx[k] - p0[k]) / d[k];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
 }
 
 void CameraObstructionManager::updateObsticales() {

@@ -4,9 +4,17 @@
 /// watched object (the props and the mover), and raises it again when it no longer does. So
 /// that lowered or hidden walls still block the mover and the props, it first puts an
 /// invisible box collider in place of each wall.
+///
+/// With `LineOfSightTest` set, a wall also counts as obstructing when the sight line from the
+/// camera to the watched object (its position, and a point `SightHeight` above it) passes
+/// through the wall's box as scanned: the direction test alone only catches walls whose centre
+/// lies almost exactly on that line, so the mover could stand behind a long wall's end and
+/// vanish. In that mode the blocker also stands for the wall's own collider, which is switched
+/// off at the scan (a lowered wall would otherwise push its collider into the floor).
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/math/Bounds.h"
 
 namespace eng {
 class MeshRenderer;
@@ -30,6 +38,11 @@ public:
     eng::Handle<eng::Transform> wallBlockerParent;
     obstructionMoveType ObstructionMoveMethod = obstructionMoveType::MoveDown;
     std::vector<eng::Handle<eng::GameObject>> propsAndPlayer;
+    bool LineOfSightTest = false;  ///< authored: also lower walls that cross the sight line
+    float SightHeight = 1.0f;      ///< m above the watched object's position also kept in sight
+
+    /// True when the segment from `from` to `to` passes through the box `b` (slab test).
+    static bool SegmentCrossesBox(const eng::Vector3& from, const eng::Vector3& to, const eng::Bounds& b);
 
     void Awake() override;
     void Update() override;
@@ -39,6 +52,9 @@ public:
 private:
     void checkForObstructions();
     void updateObsticales();
+
+    std::vector<eng::Bounds> wallBounds_;  ///< each wall's box at the scan (where its blocker stands)
+    std::vector<bool> hasBounds_;
 };
 
 }  // namespace game

@@ -37,7 +37,9 @@ void RegisterCameraTypes() {
         .Field("VectorMatchThreshold", &O::VectorMatchThreshold)
         .Field("WallDropdownDistance", &O::WallDropdownDistance)
         .Field("WallsMoveSpeed", &O::WallsMoveSpeed)
-        .Field("ObstructionMoveMethod", &O::ObstructionMoveMethod);
+        .Field("ObstructionMoveMethod", &O::ObstructionMoveMethod)
+        .Field("LineOfSightTest", &O::LineOfSightTest)
+        .Field("SightHeight", &O::SightHeight);
     eng::RegisterComponent<CameraShotTrigger>("CameraShotTrigger")
         .Field("followCamera", &CameraShotTrigger::followCamera)
         .Field("track", &CameraShotTrigger::track)

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/camera/PlayerSteering.h"
 
 namespace game {
 
@@ -23,6 +24,11 @@ void LarkspinnerCameraController::Update() {
 
 void LarkspinnerCameraController::FollowTrack(eng::SplinePath* track) {
     if (!track) return;
+    // A shot never takes the view from a player who is steering.
+    if (PlayerIsSteering()) {
+        eng::Log::Info("Camera shot skipped: the player is steering");
+        return;
+    }
     float speed = track->speed;
     if (speed == 0.0f) {
         eng::Log::Error("Track speed not set, defaulting to 5");
@@ -40,6 +46,11 @@ void LarkspinnerCameraController::LateUpdate() {
     const float dt = eng::Time::DeltaTime();
 
     // 1. Advance the shot. The frame that passes the end still uses the point it computed.
+    if (FollowingTrack && PlayerIsSteering()) {
+        // The player took the stick during the shot: the view goes back to the mover at once.
+        Track.Reset();
+        FollowingTrack = false;
+    }
     bool onTrack = FollowingTrack;
     if (FollowingTrack) {
         if (!Track) {

@@ -3,7 +3,8 @@
 /// stands `currentDistance` back from a smoothed tracking point along it, turns smoothly to
 /// look at the mover (the object tagged "Player") and eases its distance towards `Distance`.
 /// A scene event can start a short spline shot (FollowTrack); the camera then follows a point
-/// travelling along the path and returns to the mover by itself.
+/// travelling along the path and returns to the mover by itself. A shot is not started while
+/// the player steers, and a running one ends as soon as the player steers.
 #include "engine/core/Component.h"
 #include "engine/spline/SplinePath.h"
 
@@ -28,7 +29,8 @@ public:
 
     /// Sets the target distance along the viewing direction (the camera eases to it).
     void SetCameraHeight(float distance) { Distance = distance; }
-    /// Starts a spline shot along `track` at its speed (5 when its speed is 0, with an error line).
+    /// Starts a spline shot along `track` at its speed (5 when its speed is 0, with an error
+    /// line); skipped, with a log line, while the player steers.
     void FollowTrack(eng::SplinePath* track);
 
     void Awake() override;

@@ -103,3 +103,30 @@ TEST_F(FollowFixture, WithoutAPlayerTheCameraStaysAndKeepsLooking) {
     rt.Frames(2);
     EXPECT_TRUE(c->Player);
 }
+
+// A shot never takes the view from a player who is steering: one asked for while the stick is
+// held is skipped, and a running one ends when the player takes the stick.
+TEST_F(FollowFixture, SplineShotsGiveWayToAPlayerWhoSteers) {
+    auto* c = MakeCamera({0, 10, 0}, 5);
+    auto* path = GameObject::Create("path")->AddComponent<SplinePath>();
+    path->points = {{0, 0, 0}, {0, 0, 3}, {0, 0, 6}, {0, 0, 9}};
+    path->speed = 2;
+    rt.Frame();
+
+    rt.input().SetKey("d", true);
+    rt.Frame();
+    Log::Capture cap;
+    c->FollowTrack(path);
+    EXPECT_FALSE(c->FollowingTrack);
+    EXPECT_EQ(cap.Count("Camera shot skipped: the player is steering"), 1);
+
+    rt.input().SetKey("d", false);
+    rt.Frame();
+    c->FollowTrack(path);
+    rt.Frames(5);
+    EXPECT_TRUE(c->FollowingTrack) << "without steering the shot runs";
+    rt.input().SetKey("d", true);
+    rt.Frames(2);
+    EXPECT_FALSE(c->FollowingTrack);
+    EXPECT_FALSE(c->Track);
+}

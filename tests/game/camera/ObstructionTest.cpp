@@ -60,6 +60,7 @@ TEST_F(ObstructionFixture, WallBetweenCameraAndMoverIsLoweredASixtiethPerFrame) 
     rt.RunFor(0.55);  // the scan ran at 0.5 s
     ASSERT_EQ(manager->Walls.size(), 1u);
     ASSERT_TRUE(manager->HitWall[0]);
+    EXPECT_TRUE(wall->GetComponent<BoxCollider>()->enabled()) << "without the sight test the wall keeps its collider";
     // The blocker stands where the wall was, with the wall's bounds and no mesh.
     GameObject* blocker = manager->BlockerBoxes[0].Get();
     ASSERT_NE(blocker, nullptr);
@@ -135,4 +136,59 @@ TEST(IsometricCamera, ZoomsTowardsTheNearPositionWhileThePlayerIsInside) {
     rt.Frames(3);
     EXPECT_EQ(cap.Count("ZOOM OUT"), 1);
     EXPECT_FALSE(iso->playerInZoomZone);
+}
+
+// ---- the sight-line test ----------------------------------------------------------------------
+
+struct SegmentCase {
+    const char* name;
+    Vector3 from, to;
+    bool crosses;
+};
+
+class SightLine : public ::testing::TestWithParam<SegmentCase> {};
+
+TEST_P(SightLine, CrossesTheBoxExactlyWhenTheSegmentPassesThroughIt) {
+    const Bounds box({0, 1, 0}, {4, 2, 0.2f});  // a wall 4 m wide, 2 m high, at z = 0
+    EXPECT_EQ(CameraObstructionManager::SegmentCrossesBox(GetParam().from, GetParam().to, box), GetParam().crosses);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstruction, SightLine,
+    ::testing::Values(SegmentCase{"ThroughTheMiddle", {0, 1, -5}, {0, 1, 5}, true},
+                      SegmentCase{"ThroughTheEnd", {1.9f, 1, -5}, {1.9f, 1, 5}, true},
+                      SegmentCase{"PastTheEnd", {2.1f, 1, -5}, {2.1f, 1, 5}, false},
+                      SegmentCase{"OverTheTop", {0, 10, -10}, {0, 3, 1}, false},
+                      SegmentCase{"StopsShortOfIt", {0, 1, -5}, {0, 1, -1}, false},
+                      SegmentCase{"DownFromAboveIntoIt", {0, 10, -10}, {0, 0, 0.5f}, true},
+                      SegmentCase{"ParallelBeside", {3, 1, -5}, {3, 1, 5}, false}),
+    [](const ::testing::TestParamInfo<SegmentCase>& p) { return std::string(p.param.name); });
+
+TEST_F(ObstructionFixture, ALongWallWhoseCentreIsOffTheSightLineIsLoweredByTheSightTest) {
+    MakeCamera({0, 6, -8}, Quaternion::Euler(30, 0, 0));
+    MakePlayer({3, 0, 1});  // behind the wall's right end
+    GameObject* wall = GameObject::Create("long wall");
+    wall->SetTag("Wall");
+    wall->transform()->SetPosition({0, 1.2f, 0});
+    wall->transform()->SetLocalScale({9, 2.4f, 0.2f});
+    wall->AddComponent<BoxCollider>();
+    rt.RunFor(0.55);
+    ASSERT_EQ(manager->Walls.size(), 1u);
+    EXPECT_FALSE(manager->HitWall[0]) << "the direction test alone misses it";
+    manager->LineOfSightTest = true;
+    rt.Frame();
+    EXPECT_TRUE(manager->HitWall[0]);
+    EXPECT_TRUE(wall->GetComponent<BoxCollider>()->enabled()) << "switched after the scan: the collider stays";
+    rt.RunFor(3.0);
+    EXPECT_LT(wall->transform()->position().y, 1.2f - 0.4f);
+}
+
+TEST_F(ObstructionFixture, WithTheSightTestTheBlockerStandsForTheWallsOwnCollider) {
+    MakeCamera();
+    MakePlayer({0, 0, 0});
+    GameObject* wall = MakeWall({0, 5, -5});
+    manager->LineOfSightTest = true;
+    rt.RunFor(0.55);
+    ASSERT_TRUE(manager->BlockerBoxes[0]);
+    EXPECT_FALSE(wall->GetComponent<BoxCollider>()->enabled());
 }
