@@ -1,61 +1,26 @@
 #include "app/Modules.h"
 
-#include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/AudioTypes.h"
-#include "engine/data/DataTypes.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/RenderTypes.h"
 #include "engine/render/Window.h"
 #include "engine/services/offline/OfflineServices.h"
 #include "engine/services/offline/view/LocalAdView.h"
-#include "engine/spline/SplineTypes.h"
-#include "engine/world/Breakable.h"
-#include "engine/ui/UiTypes.h"
 #include "engine/ui/gl/UiOverlay.h"
-#include "game/audio/AudioGameTypes.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/ServiceBridges.h"
-#include "game/camera/CameraTypes.h"
-#include "game/level/LevelTypes.h"
 #include "game/level/PropsManager.h"
 #include "game/progress/GameManager.h"
 #include "game/progress/LevelLoader.h"
-#include "game/props/PropsTypes.h"
+#include "game/registry/GameTypes.h"
 #include "game/ragdoll/APRController.h"
 #include "game/shop/ShopManager.h"
-#include "game/shop/ShopScreenTypes.h"
 #include "game/ui/UIManager.h"
-#include "game/ui/UiGameTypes.h"
-#include "game/util/UtilTypes.h"
-#include "game/world/WorldTypes.h"
 
 namespace app {
 
-void RegisterAllTypes() {
-    eng::RegisterDataTypes();
-    eng::RegisterAnimTypes();
-    eng::RegisterPhysicsTypes();
-    eng::RegisterRenderTypes();
-    eng::RegisterAudioTypes();
-    eng::RegisterUiTypes();
-    eng::RegisterSplineTypes();
-    game::RegisterUtilTypes();
-    game::RegisterGameAudioTypes();
-    game::RegisterCameraTypes();
-    eng::RegisterWorldTypes();
-    game::RegisterProgressTypes();
-    game::RegisterShopTypes();
-    game::RegisterRagdollTypes();
-    game::RegisterPropsTypes();
-    game::RegisterLevelTypes();
-    game::RegisterWorldGameTypes();
-    game::RegisterAdsTypes();
-    game::RegisterUiGameTypes();
-    game::RegisterScreensTypes();
-    game::RegisterShopScreenTypes();
+void ConnectModules() {
+    game::RegisterAllTypes();
     static bool bridged = false;
     if (!bridged) {
         bridged = true;

@@ -15,8 +15,9 @@ class UiOverlay;
 
 namespace app {
 
-/// Registers the components, records, enums and loaders of every module (idempotent).
-void RegisterAllTypes();
+/// Registers every type (game::RegisterAllTypes) and connects the seams between modules that the
+/// program owns: the service bridges, the level loader hearing the last delivery (idempotent).
+void ConnectModules();
 
 /// The engine systems of one run (physics, audio; rendering when windowed). They are removed
 /// from the runtime and destroyed before it.

@@ -59,7 +59,7 @@ int Run(const app::Options& opt) {
     }
     eng::Application::SetHeadless(headless);
 
-    app::RegisterAllTypes();
+    app::ConnectModules();
     // Headless runs advance a synthetic clock; a window runs on the wall clock, except for a
     // screenshot, which must show the same game time on every machine.
     std::unique_ptr<eng::Clock> clock;
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (opt.validate) {
-        app::RegisterAllTypes();
+        app::ConnectModules();
         std::filesystem::path dir = opt.validateDir.empty() ? eng::Application::assetsPath() : std::filesystem::path(opt.validateDir);
         return eng::RunValidate(dir, std::cout);
     }

@@ -26,7 +26,7 @@
 #include "game/props/ObjectThrowing.h"
 #include "game/props/PropsTypes.h"
 #include "game/util/UtilTypes.h"
-#include "tests/game/level/LevelSceneTypes.h"
+#include "game/registry/GameTypes.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ BENCHMARK(BM_PropReportedAgain)->Arg(3)->Arg(10)->Arg(50);
 
 // One 0.02 s frame (one physics step) of a shipped level, its truck parked and the mover standing.
 void BM_LevelFrame(benchmark::State& state) {
-    leveltest::RegisterLevelSceneTypes();
+    game::RegisterAllTypes();
     eng::Log::SetConsoleLevel(eng::LogLevel::Error);
     eng::Runtime runtime(std::make_unique<eng::SyntheticClock>(0.02));
     eng::PhysicsWorld physics(runtime);

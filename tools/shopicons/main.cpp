@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
     // Drawn off screen: the build needs no display.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     eng::Log::SetConsoleLevel(eng::LogLevel::Error);
-    app::RegisterAllTypes();
+    app::ConnectModules();
     eng::Runtime runtime(std::make_unique<eng::SyntheticClock>(1.0 / 30.0));
     eng::WindowSettings settings;
     settings.width = settings.height = kSize;

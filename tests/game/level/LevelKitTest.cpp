@@ -30,7 +30,7 @@
 #include "game/props/ObjectThrowing.h"
 #include "game/props/PropsTypes.h"
 #include "game/util/UtilTypes.h"
-#include "tests/game/level/LevelSceneTypes.h"
+#include "game/registry/GameTypes.h"
 #include "tests/game/level/LevelTestSupport.h"
 #include "tests/game/progress/ProgressTestSupport.h"
 
@@ -48,7 +48,7 @@ bool Under(const eng::Transform* t, const eng::Transform* ancestor) {
 class KitLevel : public ::testing::Test {
 protected:
     void SetUp() override {
-        leveltest::RegisterLevelSceneTypes();
+        game::RegisterAllTypes();
         ASSERT_TRUE(eng::SceneManager::Configure(eng::Application::assetsPath()));
         game::PlayerData::Reset();
         game::PlayerData::SetWriteFunction(nullptr);

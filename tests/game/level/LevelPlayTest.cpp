@@ -44,7 +44,7 @@
 #include "engine/world/Breakable.h"
 #include "game/world/DamageScore.h"
 #include "game/world/DynamicInteractionSystem.h"
-#include "tests/game/level/LevelSceneTypes.h"
+#include "game/registry/GameTypes.h"
 #include "tests/game/level/LevelTestSupport.h"
 #include "tests/game/progress/ProgressTestSupport.h"
 
@@ -66,7 +66,7 @@ void PrintTo(const LevelCase& c, std::ostream* os) { *os << "Level " << c.number
 class LevelScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        leveltest::RegisterLevelSceneTypes();
+        game::RegisterAllTypes();
         ASSERT_TRUE(eng::SceneManager::Configure(eng::Application::assetsPath()));
         game::PlayerData::Reset();
         game::PlayerData::SetWriteFunction(nullptr);

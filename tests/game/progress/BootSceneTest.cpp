@@ -13,18 +13,14 @@
 #include "game/audio/SoundManager.h"
 #include "game/progress/GameManager.h"
 #include "game/ui/ProgressBar.h"
+#include "game/registry/GameTypes.h"
 #include "game/ui/UiGameTypes.h"
 #include "tests/game/progress/ProgressTestSupport.h"
 
 namespace {
 
 TEST(BootScene, LoadsCleanlyAndBootsIntoTheMostAdvancedLevel) {
-    eng::RegisterDataTypes();
-    eng::RegisterUiTypes();
-    game::RegisterUiGameTypes();
-    game::RegisterProgressTypes();
-    game::RegisterAdsTypes();
-    game::RegisterGameAudioTypes();
+    game::RegisterAllTypes();
     game::PlayerData::Reset();
     eng::Runtime runtime;
     testsupport::TempDataDir dir;
