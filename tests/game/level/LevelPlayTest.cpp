@@ -403,6 +403,22 @@ TEST_F(LevelScene, LevelFivesGateIsHeldUpByThePlateAndDropsWhenTheWeightIsTakenO
     EXPECT_FALSE(gate->Activated) << "nothing on the plate: the gate drops";
 }
 
+// Level 7's cargo zone over the throw zone: the parcel pile by the porch grows while the
+// mover stands in it, and stops growing when it walks away.
+TEST_F(LevelScene, LevelSevensParcelPileGrowsWhileTheMoverStandsInTheCargoZone) {
+    ASSERT_NO_FATAL_FAILURE(Load(7));
+    eng::Transform* pile = eng::GameObject::Find("Parcel Pile")->transform();
+    const float start = pile->localScale().x;
+    ASSERT_TRUE(WalkPath({{0.0f, 0, -1.2f}}, 8.0)) << "into the zone";
+    runtime.RunFor(2.0);
+    const float grown = pile->localScale().x;
+    EXPECT_GT(grown, start + 0.2f);
+    ASSERT_TRUE(WalkPath({{-3.0f, 0, -4.0f}}, 8.0)) << "and away";
+    const float left = pile->localScale().x;
+    runtime.RunFor(2.0);
+    EXPECT_FLOAT_EQ(pile->localScale().x, left) << "no growth without the mover";
+}
+
 // Level 2's crate by the potted plant, punched by the mover: it breaks into pieces that go
 // away by themselves, costs damage score, and its coins fly to the mover and are saved.
 TEST_F(LevelScene, APunchedCratesCoinsReachTheSave) {
