@@ -206,7 +206,7 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
     if (L.entered) Exit(l, L.current);
     L.next = -1;
     L.current = s;
-    L.time = normalizedTime * StateLength(L, s);
+    L.time = normalizedTime;
     Enter(l, s);
     L.entered = true;
 }
@@ -316,10 +316,9 @@ void Animator::StepLayer(int l, float dt) {
         L.entered = true;
         Enter(l, L.current);
     }
-    auto rate = [&](int s) { return speed * L.states[static_cast<size_t>(s)].def->speed; };
-    L.time += dt * rate(L.current);
+    L.time += Advance(L, L.current, dt);
     if (L.next >= 0) {
-        L.nextTime += dt * rate(L.next);
+        L.nextTime += Advance(L, L.next, dt);
         L.fade += dt;
         if (L.fade >= L.fadeDuration) {
             const int left = L.current;
@@ -331,10 +330,8 @@ void Animator::StepLayer(int l, float dt) {
     }
     if (L.next < 0) {
         const State& s = L.states[static_cast<size_t>(L.current)];
-        const float length = StateLength(L, L.current);
-        const float normalized = length > 0.0f ? L.time / length : 0.0f;
         for (const AnimatorTransition& t : s.def->transitions) {
-            if (!ConditionsHold(t, normalized)) continue;
+            if (!ConditionsHold(t, L.time)) continue;
             ConsumeTriggers(t);
             const int to = controller->FindState(l, t.to);
             if (t.duration <= 0.0f) {
@@ -406,7 +403,12 @@ void Animator::Mix(Pose& a, const Pose& b, float w) {
     }
 }
 
-void Animator::SampleState(const Layer& layer, int state, float time, Pose& out, Pose& scratch) const {
+float Animator::Advance(const Layer& layer, int state, float dt) const {
+    const float length = StateLength(layer, state);
+    return length > 0.0f ? dt * speed * layer.states[static_cast<size_t>(state)].def->speed / length : 0.0f;
+}
+
+void Animator::SampleState(const Layer& layer, int state, float phase, Pose& out, Pose& scratch) const {
     ResetPose(out);
     const State& s = layer.states[static_cast<size_t>(state)];
     if (s.motions.empty()) return;
@@ -415,13 +417,11 @@ void Animator::SampleState(const Layer& layer, int state, float time, Pose& out,
     BlendPair(s, a, b, w);
     const BoundClip& ca = clips_[static_cast<size_t>(s.motions[static_cast<size_t>(a)].clip)];
     if (a == b || w <= 0.0f) {
-        SampleClip(ca, time, out);
+        SampleClip(ca, phase * ca.clip->length, out);
         return;
     }
     // Both clips at the same phase, so a walk and a run keep their feet in step.
     const BoundClip& cb = clips_[static_cast<size_t>(s.motions[static_cast<size_t>(b)].clip)];
-    const float length = StateLength(layer, state);
-    const float phase = length > 0.0f ? time / length : 0.0f;
     SampleClip(ca, phase * ca.clip->length, out);
     ResetPose(scratch);
     SampleClip(cb, phase * cb.clip->length, scratch);
@@ -467,7 +467,7 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     const State& s = L.states[static_cast<size_t>(L.current)];
     info.name = s.def->name;
     info.length = StateLength(L, L.current);
-    info.normalizedTime = info.length > 0.0f ? L.time / info.length : 0.0f;
+    info.normalizedTime = L.time;
     info.speed = s.def->speed;
     return info;
 }
@@ -479,7 +479,7 @@ AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
     const State& s = L.states[static_cast<size_t>(L.next)];
     info.name = s.def->name;
     info.length = StateLength(L, L.next);
-    info.normalizedTime = info.length > 0.0f ? L.nextTime / info.length : 0.0f;
+    info.normalizedTime = L.nextTime;
     info.speed = s.def->speed;
     return info;
 }

@@ -114,7 +114,9 @@ class Animator : public Component {
         std::vector<State> states;
         float weight = 1.0f;
         int current = 0, next = -1;
-        float time = 0.0f, nextTime = 0.0f;  ///< s in the current / incoming state
+        /// Normalised time of the current / incoming state: it advances by dt over the state's
+        /// length of the moment, so a blend whose length changes with its parameter keeps its phase.
+        float time = 0.0f, nextTime = 0.0f;
         float fade = 0.0f, fadeDuration = 0.0f;
         bool entered = false;  ///< the current state's enter callbacks ran
     };
@@ -132,6 +134,8 @@ class Animator : public Component {
     int ParameterIndex(std::string_view name, AnimatorParameterType type) const;
     int ResolveLayer(std::string_view state, int layer, int& stateIndex) const;
     float StateLength(const Layer& layer, int state) const;
+    /// Normalised time gained in dt seconds by a state of the layer.
+    float Advance(const Layer& layer, int state, float dt) const;
     /// Weight of the second motion of a blend and the indices of the two motions.
     void BlendPair(const State& s, int& a, int& b, float& w) const;
     bool ConditionsHold(const AnimatorTransition& t, float normalizedTime) const;
@@ -141,7 +145,7 @@ class Animator : public Component {
     void StepLayer(int layerIndex, float dt);
     void ResetPose(Pose& pose) const;
     void SampleClip(const BoundClip& c, float time, Pose& out) const;
-    void SampleState(const Layer& layer, int state, float time, Pose& out, Pose& scratch) const;
+    void SampleState(const Layer& layer, int state, float phase, Pose& out, Pose& scratch) const;
     static void Mix(Pose& a, const Pose& b, float w);
     std::vector<StateBehaviour*> BehavioursOf(int layer, std::string_view state) const;
     void Fail(const std::string& why);

@@ -158,6 +158,22 @@ TEST_F(AnimatorTest, BlendedClipsOfDifferentLengthsKeepTheirPhase) {
     EXPECT_NEAR(m.arm->localPosition().x, 0.5f, 1e-4f);
 }
 
+TEST_F(AnimatorTest, ChangingTheBlendParameterKeepsThePhase) {
+    AnimatorStateDef s;
+    s.name = "Move";
+    s.blendParameter = "Speed";
+    s.blend = {{SlideClip("Arm", 0, 1, 1.0f, true), 0.0f}, {SlideClip("Arm", 0, 1, 0.25f, true), 1.0f}};
+    Model m(OneLayer({s}, {Param("Speed", AnimatorParameterType::Float)}));
+    m.animator->Evaluate(0.5f);  // half way through the slow clip
+    EXPECT_NEAR(m.arm->localPosition().x, 0.5f, 1e-4f);
+    m.animator->SetFloat("Speed", 1.0f);  // now the fast clip alone: still half way, not four loops on
+    m.animator->Evaluate(0.0f);
+    EXPECT_NEAR(m.arm->localPosition().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(m.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f, 1e-5f);
+    m.animator->Evaluate(0.0625f);  // a quarter of the fast clip
+    EXPECT_NEAR(m.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.75f, 1e-5f);
+}
+
 TEST_F(AnimatorTest, UpperLayerOverridesOnlyTheNodesItAnimatesByItsWeight) {
     auto c = OneLayer({State("Base", HoldClip("Arm", 2))});
     AnimatorLayerDef top;
