@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/world/Breakable.h"
 #include "game/bot/Autoplay.h"
+#include "game/bot/ShopVisit.h"
 #include "game/world/UniversalTriggerActivation.h"
 #include "game/level/DepositPoint.h"
 #include "game/level/HouseFloorSystem.h"
@@ -45,19 +46,6 @@ constexpr const char* kProceedWords[] = {"tap to continue", "continue", "no than
 
 // The local ad network's close button on its full-screen overlay.
 constexpr const char* kAdCloseButton = "Ad Close Button";
-
-bool ElementOnScreen(eng::GameObject* g, Vector2& centre) {
-    auto* rt = g->GetComponent<eng::RectTransform>();
-    if (!rt) return false;
-    eng::UiRect r = eng::Canvas::ScreenRect(rt);
-    if (r.width <= 1 || r.height <= 1) return false;
-    centre = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-    // Only where the press would land on this element (not hidden under another panel).
-    eng::GameObject* hit = eng::Canvas::RaycastAll(centre);
-    for (eng::Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
-        if (t->gameObject() == g) return true;
-    return false;
-}
 
 eng::Transform* MoverRoot(eng::ObjectId mover) {
     auto* apr = static_cast<game::APRController*>(eng::Object::Resolve(mover));
@@ -106,7 +94,21 @@ constexpr float kCarryPace = 1.5f;  ///< m/s with a prop in its hands
 constexpr float kPunchReach = 1.3f;   ///< m from a breakable object at which the bot punches it
 }  // namespace
 
-PlayerBot::PlayerBot(eng::VirtualInput& input, uint32_t seed) : input_(input), random_(seed * 7919u + 13u) {}
+bool ElementOnScreen(eng::GameObject* g, Vector2& centre) {
+    auto* rt = g->GetComponent<eng::RectTransform>();
+    if (!rt) return false;
+    eng::UiRect r = eng::Canvas::ScreenRect(rt);
+    if (r.width <= 1 || r.height <= 1) return false;
+    centre = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    // Only where the press would land on this element (not hidden under another panel).
+    eng::GameObject* hit = eng::Canvas::RaycastAll(centre);
+    for (eng::Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+        if (t->gameObject() == g) return true;
+    return false;
+}
+
+PlayerBot::PlayerBot(eng::VirtualInput& input, uint32_t seed)
+    : input_(input), random_(seed * 7919u + 13u), shop_(input) {}
 
 bool PlayerBot::HandleScreens() {
     const double now = eng::Time::RealtimeSinceStartup();
@@ -133,6 +135,12 @@ bool PlayerBot::HandleScreens() {
     }
     if (now < nextTapAt_ || now < nextScreenScanAt_) return false;
     nextScreenScanAt_ = now + 0.25;
+    if (shop_.Step()) {
+        input_.SetJoystick({});
+        goal_ = Goal::Screens;
+        nextTapAt_ = now + 0.6;  // give the screen time to change
+        return true;
+    }
     std::vector<eng::Button*> buttons;
     for (eng::Button* b : eng::FindObjectsOfType<eng::Button>())
         if (b->isActiveAndEnabled() && b->IsInteractable()) buttons.push_back(b);

@@ -7,7 +7,8 @@
 /// it, carries it into the throw zone and presses throw when the left hand (the one whose hold
 /// is thrown) is inside, or walks a prop held only in the right hand into a delivery zone; it
 /// lets go of the stick while the mover lies limp, so it can stand up. On the screens it taps to
-/// play, to continue, to retry, and declines offers; it waits out an ad, or taps its close
+/// play, to continue, to retry, and declines offers; between levels it buys an accessory it
+/// can afford in the shop (ShopVisit.h); it waits out an ad, or taps its close
 /// button once closing is allowed (a rewarded video once it has paid).
 /// TUMBLE_BOT_TRACE=1 logs its decisions once a second; TUMBLE_BOT_TRACE=grid also draws the
 /// walk grid's storeys each time it is made.
@@ -18,6 +19,7 @@
 
 #include "engine/ui/VirtualInput.h"
 #include "game/bot/NavGrid.h"
+#include "game/bot/ShopVisit.h"
 #include "game/bot/WorldSense.h"
 #include "engine/core/Runtime.h"
 #include "engine/math/Random.h"
@@ -61,6 +63,7 @@ private:
 
     eng::VirtualInput& input_;
     eng::RandomStream random_;
+    ShopVisit shop_;                ///< the visits to the shop between levels
     Goal goal_ = Goal::Wait;
     double nextTapAt_ = 0.0;        ///< real seconds: screens get one tap at a time
     double lastProgressAt_ = 0.0;   ///< game seconds when the mover last got closer to its goal

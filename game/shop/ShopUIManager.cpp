@@ -294,7 +294,13 @@ bool ShopUIManager::BuyItem(const std::shared_ptr<Unlockable>& item) {
     return true;
 }
 
+void ShopUIManager::Update() {
+    const PlayerData* save = PlayerData::Instance();
+    if (save && save->coins != shownCoins_) RefreshPage();
+}
+
 void ShopUIManager::RefreshPage() {
+    if (const PlayerData* save = PlayerData::Instance()) shownCoins_ = save->coins;
     for (const auto& b : ListOfItems)
         if (ShopButton* button = b.Get()) button->RefreshShopItemButton();
     RefreshFreeCoins();

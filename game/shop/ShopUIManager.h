@@ -80,6 +80,9 @@ public:
 
     void Awake() override;
     void Start() override;
+    /// The buttons follow the balance: coins that arrive (a rewarded video's) enable the buy
+    /// buttons they now cover.
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -99,6 +102,7 @@ private:
     void RefreshFreeCoins();
 
     bool isInstance_ = false;
+    int32_t shownCoins_ = 0;  ///< the balance the buttons were last refreshed for
     eng::AdMediationSdk* sdk_ = nullptr;
     std::array<std::vector<eng::GameObject*>, 5> pages_;
 };

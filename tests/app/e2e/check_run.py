@@ -7,6 +7,8 @@
     check_run.py same-save A B       two runs with the same seed and script saved the same bytes
     check_run.py won-first-try SCENE LOG  a bot run started in SCENE won it without losing first
     check_run.py playground DATA LOG  a scripted visit to the Playground from the level's menu
+    check_run.py won-and-shopped N DATA LOG  as won, and the bot bought an accessory it then wore
+    check_run.py shop DATA LOG       a scripted visit to the shop bought the cap and the mover wore it
 """
 import json
 import os
@@ -132,8 +134,56 @@ def playground(data, log):
         fail("progress changed: mostAdvancedLevel is %r" % s["mostAdvancedLevel"])
 
 
+def bought_and_worn(data, log, item):
+    """The save holds `item` bought and equipped, the analytics its coin sink, and the level
+    loaded after the purchase dressed its mover in it."""
+    s = save(data)
+    rec = next((a for a in s["accessories"] if a["uniqueID"] == item), None)
+    if not rec or not rec["isPurchased"] or not rec["isEquipped"]:
+        fail("%s is not bought and equipped in the save: %r" % (item, rec))
+    sinks = [e for e in lines(os.path.join(data, "analytics.jsonl"))
+             if e.get("event") == "resource" and e.get("flow") == "sink" and e.get("itemId") == item]
+    if len(sinks) != 1 or sinks[0]["amount"] != rec["cost"] or sinks[0]["currency"] != "Coins":
+        fail("expected one coin sink of %d for %s, got %r" % (rec["cost"], item, sinks))
+    with open(log, encoding="utf-8") as f:
+        text = [l.rstrip("\n") for l in f]
+    bought = next((i for i, l in enumerate(text) if "EQUIPPED " + rec["name"] in l), None)
+    if bought is None:
+        fail("the log never equips %s" % rec["name"])
+    worn = [l for l in text[bought:] if l.endswith("Instantiating Accessories/mover_classic/" + item)]
+    if not worn:
+        fail("no level dressed its mover in %s after the purchase" % item)
+    return s
+
+
+def won_and_shopped(n, data, log):
+    won(n, data)
+    with open(log, encoding="utf-8") as f:
+        buys = [l for l in f if "BOT: buying " in l]
+    if not buys:
+        fail("the bot never bought anything in the shop")
+    name = buys[0].rstrip("\n").split("BOT: buying ", 1)[1]
+    item = next(a["uniqueID"] for a in save(data)["accessories"] if a["name"] == name)
+    bought_and_worn(data, log, item)
+
+
+def shop(data, log):
+    s = bought_and_worn(data, log, "hat_cap")
+    # 100 coins from the first level, 500 from the video, 150 for the cap.
+    if s["coins"] != 450:
+        fail("coins are %d, expected 450" % s["coins"])
+    with open(log, encoding="utf-8") as f:
+        text = f.read()
+    if " ERROR " in text:
+        fail("errors in the run: %r" % [l for l in text.splitlines() if " ERROR " in l])
+    # Played: the level's countdown runs once the menu's play button has been tapped.
+    if "Countdown running" not in text.split("Instantiating Accessories/mover_classic/hat_cap", 1)[1]:
+        fail("the level was not played after the shop")
+
+
 if __name__ == "__main__":
     mode, args = sys.argv[1], sys.argv[2:]
     {"won": won, "reopened": reopened, "timed-out": timed_out, "same-save": same_save,
-     "won-first-try": won_first_try, "playground": playground}[mode](*args)
+     "won-first-try": won_first_try, "playground": playground, "won-and-shopped": won_and_shopped,
+     "shop": shop}[mode](*args)
     print("ok: " + mode)

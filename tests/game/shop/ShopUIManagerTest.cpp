@@ -276,6 +276,21 @@ TEST_F(ShopScreenTest, BuyingGoesThroughTheEconomyAndTooFewCoinsChangeNothing) {
     EXPECT_EQ(Button("a0")->transform()->localPosition(), rest) << "and settles back";
 }
 
+// Coins that arrive while the shop is open (the free-coins video's) enable the buy buttons
+// they now cover, without any tap on the screen.
+TEST_F(ShopScreenTest, CoinsArrivingEnableTheBuyButtonsTheyCover) {
+    Open(2, {AccessoryType::Head}, 100);
+    auto hat = gm->Accessories()[0];
+    hat->isUnlocked = true;
+    hat->cost = 150;
+    shop->RefreshPage();
+    auto* buy = Button("a0")->BuyButton->GetComponent<eng::Button>();
+    EXPECT_FALSE(buy->interactable);
+    game::ShopManager::Instance()->AwardCoins(500);
+    runtime.Frame();
+    EXPECT_TRUE(buy->interactable);
+}
+
 TEST_F(ShopScreenTest, TabsShowOnePanelAndRaiseItsButton) {
     Open(2, {AccessoryType::Movement});
     EXPECT_EQ(shop->SelectedTab(), 0);
