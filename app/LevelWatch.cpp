@@ -10,7 +10,7 @@
 
 namespace app {
 
-LevelWatch::LevelWatch(bool announce) : announce_(announce) {
+LevelWatch::LevelWatch() {
     deliveredToken_ = game::PropsManager::OnItemDeposited.Subscribe([this] { ++delivered_; }, this);
 }
 
@@ -24,7 +24,7 @@ void LevelWatch::AfterFrame() {
         won_ = lost_ = false;
         delivered_ = 0;
         name_ = eng::SceneManager::ActiveSceneName();
-        if (announce_) eng::Log::Infof("{}: started", name_);
+        eng::Log::Infof("{}: started", name_);
         auto* p = eng::FindObjectOfType<game::PropsManager>();
         auto* u = eng::FindObjectOfType<game::UIManager>();
         props_ = p ? p->Id() : eng::ObjectId{};
@@ -32,13 +32,13 @@ void LevelWatch::AfterFrame() {
     }
     auto* props = static_cast<game::PropsManager*>(eng::Object::Resolve(props_));
     if (props && delivered_ > 0) {
-        if (announce_) eng::Log::Infof("{}: delivered {}/{}", name_, props->numberOfItemsDeposited, props->totalItemsToDeposit);
+        eng::Log::Infof("{}: delivered {}/{}", name_, props->numberOfItemsDeposited, props->totalItemsToDeposit);
         delivered_ = 0;
     }
     if (level->hasPlayerWon && !won_) {
         won_ = true;
         ++wins_;
-        if (announce_) eng::Log::Infof("{}: won", name_);
+        eng::Log::Infof("{}: won", name_);
     }
     // What the lose screen says, once it is open (time up, or a prop or the mover lost).
     if (!lost_) {

@@ -1,7 +1,8 @@
 #pragma once
-/// Follows the levels of a run from the outside, as a spectator: says when a level starts,
-/// each delivery and each win, and counts the wins (for `--levels N`). It reads the game's
-/// state; it never changes it.
+/// Follows the levels of a run from the outside, as a spectator: logs when a level starts,
+/// each delivery, each win and each loss, whoever plays (a person, a script or the bot), and
+/// counts the wins (for `--levels N`). The hands log their own pick-ups and throws. It reads
+/// the game's state; it never changes it.
 #include <string>
 
 #include "engine/core/Event.h"
@@ -11,8 +12,7 @@ namespace app {
 
 class LevelWatch : public eng::EngineSystem {
 public:
-    /// `announce`: print the level events as information lines (the play script's headless run).
-    explicit LevelWatch(bool announce);
+    LevelWatch();
     ~LevelWatch() override;
     LevelWatch(const LevelWatch&) = delete;
     LevelWatch& operator=(const LevelWatch&) = delete;
@@ -22,7 +22,6 @@ public:
     int losses() const { return losses_; }
 
 private:
-    bool announce_;
     int wins_ = 0;
     int losses_ = 0;
     eng::ObjectId level_;  ///< the level controller being watched

@@ -87,7 +87,7 @@ int Run(const app::Options& opt) {
         bot = game::MakePlayerBot(virtualInput, opt.seed.value_or(1));
         runtime.AddSystem(bot.get());
     }
-    app::LevelWatch watch(opt.autoplay);
+    app::LevelWatch watch;
     runtime.AddSystem(&watch);
     // However the run ends, the scenes go first and then the systems added here, before any of
     // them is destroyed (the runtime must not be left holding a system that is gone).

@@ -66,6 +66,7 @@ void HandContact::GrabObjectWithHand(const eng::Collision& collision) {
     connectedObject = collision.rigidbody;
     objectThrowing = FindThrowArc(other);
     mover->PlayerHoldingBox();
+    eng::Log::Infof("Picked up {} ({} hand)", other->name(), Left ? "left" : "right");
 }
 
 void HandContact::OnCollisionExit(const eng::Collision& collision) {
@@ -109,6 +110,7 @@ void HandContact::ThrowObject(bool fromLocalScript) {
         const eng::Vector3 from = hips ? hips->position() : transform()->position();
         body->SetVelocity((body->position() - from).Normalized() * kThrowSpeed);
 
+        eng::Log::Infof("Threw {}", body->gameObject()->name());
         if (!throwToPoint) throwToPoint = eng::GameObject::FindWithTag("ThrowPoint");
         if (ThrowArc* arc = throwArc()) {
             if (eng::GameObject* target = throwToPoint.Get())

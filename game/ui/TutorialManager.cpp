@@ -99,6 +99,7 @@ void TutorialManager::PlayTutorialStepCompleteSound() {
 }
 
 void TutorialManager::Update() {
+    if (ended_) return;
     // The mover may be spawned after the tutorial starts, and the camera still flies in with the
     // truck then: the ring keeps to the mover while it shows, the hands are found once it exists.
     FindPlayer();
@@ -147,7 +148,10 @@ void TutorialManager::ShowStep(int step) {
     }
 }
 
-void TutorialManager::AllItemsDeposited() {
+void TutorialManager::AllItemsDeposited() { HideForTheEndOfTheLevel(); }
+
+void TutorialManager::HideForTheEndOfTheLevel() {
+    ended_ = true;
     for (auto* g : {&HighlightCircle, &Tutorial, &TutorialText, &MoveImage, &ArrowBox, &ArrowDeposit}) SetActive(*g, false);
 }
 

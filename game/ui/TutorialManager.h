@@ -51,6 +51,9 @@ public:
 
     /// The step jingle; also called by the panel's animations.
     void PlayTutorialStepCompleteSound();
+    /// Hides every tutorial element for good; the lose screen calls it so that no hint shows
+    /// over it (delivering every prop does the same).
+    void HideForTheEndOfTheLevel();
 
     void Awake() override;
     void Start() override;
@@ -63,6 +66,7 @@ private:
     void ShowStep(int step);
     void AllItemsDeposited();
     eng::LocalizedText* TutorialLocalizedText();
+    bool ended_ = false;  ///< the level ended: nothing shows again
     eng::TweenPtr panelTurn_;
     eng::Handle<eng::LocalizedText> text_;
 };

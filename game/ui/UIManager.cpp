@@ -27,6 +27,7 @@
 #include "game/ui/ItemLayoutController.h"
 #include "game/ui/NumberFormat.h"
 #include "game/ui/ProgressBar.h"
+#include "game/ui/TutorialManager.h"
 #include "game/ui/UIHelper.h"
 #include "game/world/DamageScore.h"
 
@@ -414,6 +415,8 @@ void UIManager::ShowWinUI() {
 
 void UIManager::showLoseUI(const std::string& MessageToShowPlayer) {
     CloseSettingsForTheEndOfTheLevel();
+    // The tutorial's hint would stay on screen behind the ribbon.
+    if (TutorialManager* tutorial = eng::FindObjectOfType<TutorialManager>()) tutorial->HideForTheEndOfTheLevel();
     if (eng::Button* b = SettingsButton.Get()) b->gameObject()->SetActive(false);
     SetShown(backgroundGO, true);
     SetShown(Home, true);

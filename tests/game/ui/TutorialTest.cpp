@@ -176,4 +176,13 @@ TEST_F(Tutorial, DeliveringEverythingHidesItWhateverTheStep) {
     for (auto* g : {ring, panel, text, moveImage, arrowBox, arrowDeposit}) EXPECT_FALSE(g->activeSelf());
 }
 
+TEST_F(Tutorial, TheEndOfTheLevelHidesItForGood) {
+    tutorial->HideForTheEndOfTheLevel();  // the lose screen opening on the move step
+    for (auto* g : {ring, panel, text, moveImage, arrowBox, arrowDeposit}) EXPECT_FALSE(g->activeSelf());
+    Tilt(0.5f);
+    EXPECT_FALSE(tutorial->tutorialShownStep2) << "no later step shows over the end screen";
+    for (auto* g : {ring, panel, text, moveImage, arrowBox, arrowDeposit}) EXPECT_FALSE(g->activeSelf());
+    EXPECT_TRUE(attribution.sent.empty());
+}
+
 }  // namespace
