@@ -43,6 +43,7 @@
 #include "game/util/UtilTypes.h"
 #include "engine/world/Breakable.h"
 #include "game/world/DamageScore.h"
+#include "game/ui/DoorAnimator.h"
 #include "game/world/DynamicInteractionSystem.h"
 #include "game/registry/GameTypes.h"
 #include "tests/game/level/LevelTestSupport.h"
@@ -417,6 +418,21 @@ TEST_F(LevelScene, LevelSevensParcelPileGrowsWhileTheMoverStandsInTheCargoZone) 
     const float left = pile->localScale().x;
     runtime.RunFor(2.0);
     EXPECT_FLOAT_EQ(pile->localScale().x, left) << "no growth without the mover";
+}
+
+// Level 8's floor button by the porch: the parcel cabinet's doors swing open while the mover
+// stands on it and close once it steps off.
+TEST_F(LevelScene, LevelEightsCabinetOpensWhileTheMoverStandsOnTheButton) {
+    ASSERT_NO_FATAL_FAILURE(Load(8));
+    auto* left = eng::GameObject::Find("Parcel Cabinet/Left Door")->GetComponent<game::DoorAnimator>();
+    ASSERT_NE(left, nullptr);
+    EXPECT_FLOAT_EQ(left->Blend, 0.0f);
+    ASSERT_TRUE(WalkPath({{0.0f, 0, -1.2f}, {-2.2f, 0, -1.5f}}, 8.0)) << "onto the button";
+    ASSERT_TRUE(leveltest::RunUntil(runtime, [&] { return left->Blend >= 1.0f; }, 3.0)) << "the doors swing open";
+    EXPECT_TRUE(left->Open);
+    ASSERT_TRUE(WalkPath({{0.0f, 0, -2.0f}}, 8.0)) << "off it";
+    ASSERT_TRUE(leveltest::RunUntil(runtime, [&] { return left->Blend <= 0.0f; }, 3.0)) << "and shut again";
+    EXPECT_FALSE(left->Open);
 }
 
 // Level 2's crate by the potted plant, punched by the mover: it breaks into pieces that go
