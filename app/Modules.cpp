@@ -34,6 +34,9 @@ Systems::Systems(eng::Runtime& runtime, bool headless, std::string* error, bool 
     if (!headless) {
         // The window polls input first in each frame, the renderer draws after LateUpdate.
         eng::WindowSettings settings;
+        // A player's window keeps its size and full-screen state; a screenshot run takes the
+        // display's own shape every time.
+        settings.remember = !unpaced;
         if (unpaced) {
             settings.vsync = false;
             settings.maxFps = 0;

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
 #include "engine/render/DebugDraw.h"
 
 namespace eng {
@@ -18,19 +20,10 @@ namespace {
 
 constexpr const char* kHeadlessHint = "run with --headless to play without a window";
 
-// A 9:16 portrait window, as on a phone held upright, as large as fits the usable display area
-// (leaving room for the title bar), but not larger than 720 x 1280.
-void PickPortraitSize(int& w, int& h) {
+SDL_Rect UsableBounds() {
     SDL_Rect usable{0, 0, 720, 1280};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    h = std::min(1280, static_cast<int>(static_cast<float>(usable.h) * 0.92f));
-    w = h * 9 / 16;
-    if (w > usable.w * 9 / 10) {
-        w = usable.w * 9 / 10;
-        h = w * 16 / 9;
-    }
-    w = std::max(180, w & ~1);
-    h = std::max(320, h & ~1);
+    return usable;
 }
 
 void SetContextAttributes(int samples) {
@@ -76,11 +69,22 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
 
     std::unique_ptr<Window> w(new Window());
     int width = settings.width, height = settings.height;
-    if (width <= 0 || height <= 0) PickPortraitSize(width, height);
+    bool fullscreen = settings.fullscreen;
+    const SDL_Rect usable = UsableBounds();
+    if (settings.remember && PlayerPrefs::HasKey("windowWidth") && PlayerPrefs::HasKey("windowHeight")) {
+        width = PlayerPrefs::GetInt("windowWidth");
+        height = PlayerPrefs::GetInt("windowHeight");
+        const int storedW = width, storedH = height;
+        if (FitSize(usable.w, usable.h, width, height))
+            Log::Infof("Window size {} x {} from the settings does not fit the screen ({} x {}); using {} x {}", storedW,
+                       storedH, usable.w, usable.h, width, height);
+    }
+    if (settings.remember && PlayerPrefs::HasKey("isFullscreen")) fullscreen = PlayerPrefs::GetInt("isFullscreen") == 1;
+    if (width <= 0 || height <= 0) PickSize(usable.w, usable.h, width, height);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
-    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
     // Multisampled visuals are missing on some displays (Xvfb among them): try without.
     std::string lastError;
@@ -127,11 +131,56 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     if (settings.vsync) SDL_GL_SetSwapInterval(1);
     else SDL_GL_SetSwapInterval(0);
     w->maxFps_ = std::max(0, settings.maxFps);
-    w->fullscreen_ = settings.fullscreen;
+    w->fullscreen_ = fullscreen;
+    w->remember_ = settings.remember;
     w->devices_ = std::make_unique<InputDevices>(Runtime::Current() ? &Runtime::Current()->input() : nullptr);
     w->devices_->OpenConnectedControllers();
     w->UpdateSize();
     return w;
+}
+
+void Window::PickSize(int usableW, int usableH, int& w, int& h) {
+    if (usableH >= usableW) {
+        // Upright: 9:16, leaving room for the title bar.
+        h = std::min(1280, static_cast<int>(static_cast<float>(usableH) * 0.92f));
+        w = h * 9 / 16;
+        if (w > usableW * 9 / 10) {
+            w = usableW * 9 / 10;
+            h = w * 16 / 9;
+        }
+    } else {
+        // Landscape: 16:9 within 90 % of the width and 92 % of the height.
+        w = std::min(1920, usableW * 9 / 10);
+        h = w * 9 / 16;
+        const int maxH = static_cast<int>(static_cast<float>(usableH) * 0.92f);
+        if (h > maxH) {
+            h = maxH;
+            w = h * 16 / 9;
+        }
+    }
+    w = std::max(kMinWidth, w & ~1);
+    h = std::max(kMinHeight, h & ~1);
+}
+
+bool Window::FitSize(int usableW, int usableH, int& w, int& h) {
+    const int fw = std::clamp(w, kMinWidth, std::max(kMinWidth, usableW));
+    const int fh = std::clamp(h, kMinHeight, std::max(kMinHeight, usableH));
+    const bool changed = fw != w || fh != h;
+    w = fw;
+    h = fh;
+    return changed;
+}
+
+void Window::RememberShape() {
+    if (!remember_) return;
+    PlayerPrefs::SetInt("isFullscreen", fullscreen_ ? 1 : 0);
+    if (fullscreen_) return;  // the windowed size is kept for leaving full screen
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww > 0 && wh > 0) {
+        PlayerPrefs::SetInt("windowWidth", ww);
+        PlayerPrefs::SetInt("windowHeight", wh);
+    }
 }
 
 bool Window::IsSoftwareRenderer(const std::string& glRenderer) {
@@ -163,6 +212,7 @@ void Window::UpdateSize() {
 void Window::SetFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
     UpdateSize();
+    RememberShape();
 }
 
 void Window::SendPause(bool paused) {
@@ -185,8 +235,11 @@ void Window::HandleWindowEvent(uint8_t event) {
             }
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
             UpdateSize();
+            break;
+        case SDL_WINDOWEVENT_RESIZED:  // the player's resize, once it is done
+            UpdateSize();
+            RememberShape();
             break;
         default:
             break;

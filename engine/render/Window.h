@@ -23,9 +23,14 @@ namespace eng {
 
 struct WindowSettings {
     std::string title = "Tumble Movers";
-    /// Size in window units; 0 x 0 picks a phone-like 9:16 portrait size that fits the display.
+    /// Size in window units; 0 x 0 picks a size in the shape of the display (PickSize).
     int width = 0;
     int height = 0;
+    /// Keep the window's size and full-screen state in the stored settings ("windowWidth",
+    /// "windowHeight", "isFullscreen"): read when the window opens (a stored size that does not
+    /// fit the display is fitted to it, with a log line), written when the player resizes the
+    /// window or switches full screen.
+    bool remember = false;
     bool fullscreen = false;
     bool resizable = true;
     bool vsync = true;
@@ -67,6 +72,16 @@ public:
     InputDevices& devices() { return *devices_; }
     /// True for CPU rasterisers ("llvmpipe", "softpipe", "SwiftShader", ...).
     static bool IsSoftwareRenderer(const std::string& glRenderer);
+    /// The window size for a display whose usable area is `usableW` x `usableH`: a 9:16
+    /// portrait window on a portrait (or square) display, as on a phone held upright, and a
+    /// 16:9 landscape one on a landscape display; as large as fits (leaving room for the title
+    /// bar): at most 720 x 1280 upright and 1920 x 1080 landscape, even on both sides.
+    static void PickSize(int usableW, int usableH, int& w, int& h);
+    /// Fits a size into the usable area (and to at least kMinWidth x kMinHeight); true when it
+    /// had to change.
+    static bool FitSize(int usableW, int usableH, int& w, int& h);
+    static constexpr int kMinWidth = 180;
+    static constexpr int kMinHeight = 180;
     SDL_Window* sdlWindow() const { return window_; }
 
 private:
@@ -74,6 +89,8 @@ private:
     void UpdateSize();
     void HandleWindowEvent(uint8_t event);
     void SendPause(bool paused);
+    /// Stores the windowed size and the full-screen state (when remembering).
+    void RememberShape();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -82,6 +99,7 @@ private:
     int msaaSamples_ = 0;
     int maxFps_ = 60;
     bool fullscreen_ = false;
+    bool remember_ = false;
     bool paused_ = false;
     bool quitSent_ = false;
     uint64_t lastFrameTicks_ = 0;
