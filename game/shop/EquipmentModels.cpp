@@ -33,6 +33,9 @@ AccessoryStyle Trail(std::string id, AccessoryTrail trail) {
     AccessoryStyle a;
     a.id = std::move(id);
     a.slot = AccessoryType::Movement;
+    // A glowing ring around the feet in the trail's first colour, so the trail shows standing still.
+    const Color ring = trail.palette.empty() ? Color::White() : trail.palette.front();
+    a.pieces = {{"Halo", "Cylinder", {0, 0.12f, 0}, {5.0f, 0.05f, 5.0f}, ring, kGlowMaterial, {}}};
     a.trail = std::move(trail);
     return a;
 }
@@ -134,7 +137,7 @@ namespace {
 Json TrailSystem(const AccessoryTrail& t, float unit) {
     Json palette = Json::array();
     for (const Color& c : t.palette) palette.push_back(HexColor(c));
-    const float size = t.size * unit;
+    const float size = t.size * unit * 1.5f;
     Json ps = Json::object();
     ps["type"] = "ParticleSystem";
     ps["main"] = {{"duration", 1.0f},
