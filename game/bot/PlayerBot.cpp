@@ -91,7 +91,8 @@ constexpr float kRetreat = 1.5f;      ///< m a stuck mover backs out along its t
 constexpr double kRetreatTime = 2.5;  ///< s that may take at most
 constexpr float kWalkPace = 2.0f;   ///< m/s the bot reckons the mover walks at, to time a hazard
 constexpr float kCarryPace = 1.5f;  ///< m/s with a prop in its hands
-constexpr float kPunchReach = 1.3f;   ///< m from a breakable object at which the bot punches it
+constexpr float kPunchReach = 1.3f;
+constexpr float kDeckMiddle = 0.35f;  ///< m from a lift deck's middle where a rider stands still   ///< m from a breakable object at which the bot punches it
 }  // namespace
 
 bool ElementOnScreen(eng::GameObject* g, Vector2& centre) {
@@ -185,6 +186,62 @@ void PlayerBot::LookUpLevel() {
     breakables_.clear();
     for (eng::Breakable* b : eng::FindObjectsOfType<eng::Breakable>()) breakables_.push_back(b->Id());
     world_.Scan();
+}
+
+bool PlayerBot::Ferry(Vector3 at, Vector3& goal, double now) {
+    if (grid_.empty()) return false;
+    for (const WorldSense::Switch& f : world_.Ferries()) {
+        std::optional<WorldSense::Deck> deck = WorldSense::DeckOf(f);
+        if (!deck) continue;
+        const Vector3 c = deck->box.center, e = deck->box.extents;
+        const bool onDeck = std::fabs(at.x - c.x) < e.x && std::fabs(at.z - c.z) < e.z && at.y > deck->top + 0.2f &&
+                            at.y < deck->top + 1.8f;
+        const float topA = WorldSense::DeckTopAt(f, true), topD = WorldSense::DeckTopAt(f, false);
+        auto stopFor = [&](float floor) { return std::fabs(topA - floor) < std::fabs(topD - floor); };
+        const float goalFloor = grid_.FloorUnder(goal).value_or(goal.y);
+        const bool toStop = stopFor(goalFloor);
+        if (onDeck) {
+            // Riding: stand still; once it rests at the stop on the goal's level, step off.
+            lastProgressAt_ = now;
+            Punch(false, now);
+            if (WorldSense::RestingAt(f, toStop, 0.0f)) {
+                if (std::optional<Vector3> off = WorldSense::Landing(f, toStop, goal, grid_)) {
+                    Steer(at, *off);
+                    return true;
+                }
+            }
+            // Just over the edge of a deck still resting where it was boarded: on to the middle,
+            // where a moving deck cannot shake the mover off. Once it moves, hands off the stick.
+            if (WorldSense::RestingAt(f, !toStop, 0.0f) && (Flat(at) - Flat(c)).Magnitude() > kDeckMiddle)
+                Steer(at, c, kNearPropStick);
+            else
+                input_.SetJoystick({});
+            goal_ = Goal::Wait;
+            return true;
+        }
+        if (grid_.PathLength(at, goal)) return false;
+        const float here = grid_.FloorUnder(at).value_or(at.y - 1.0f);
+        const bool fromStop = stopFor(here);
+        if (fromStop == toStop) continue;
+        std::optional<Vector3> on = WorldSense::Landing(f, fromStop, at, grid_);
+        if (!on) continue;
+        if ((Flat(*on) - Flat(at)).Magnitude() > 0.7f) {
+            goal = *on;  // walk there first, by the usual path
+            return false;
+        }
+        // Beside the deck: step on once it rests here with time to spare, else wait.
+        lastProgressAt_ = now;
+        if (WorldSense::RestingAt(f, fromStop, 1.2f)) {
+            const float top = WorldSense::DeckTopAt(f, fromStop);
+            Steer(at, {c.x, top, c.z});
+            goal_ = Goal::FetchProp;
+        } else {
+            input_.SetJoystick({});
+            goal_ = Goal::Wait;
+        }
+        return true;
+    }
+    return false;
 }
 
 eng::GameObject* PlayerBot::WeightFor(Vector3 at) const {
@@ -528,6 +585,8 @@ void PlayerBot::PlayLevel() {
 
     // Walls stand between rooms: follow the grid's path, aiming a little ahead along it.
     EnsureGrid();
+    // Out of reach on foot from here but not from a lift's other stop: ride it.
+    if (Ferry(at, goalPoint, now)) return;
     if (!grid_.empty() && (now >= replanAt_ || goalObject->Id() != pathTarget_)) {
         path_ = grid_.Path(at, goalPoint);
         replanAt_ = now + 0.5;

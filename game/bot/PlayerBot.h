@@ -97,6 +97,11 @@ private:
     /// When the prop to fetch cannot be walked to: the key, door or weight that opens the way
     /// (its object and the point to walk to), or none.
     eng::GameObject* WayOpener(eng::Vector3 at, eng::Vector3& point);
+    /// Rides a lift or ferry when `goal` cannot be walked to from here but can from its other
+    /// stop: walks to where one steps on, waits for the deck, steps on, stands still while it
+    /// moves and steps off at the far stop. True when it steered the mover itself; `goal` may
+    /// be changed to the place to walk to first.
+    bool Ferry(eng::Vector3 at, eng::Vector3& goal, double now);
     /// The weight to put on a shut plate, when one is needed and can be walked to.
     eng::GameObject* WeightFor(eng::Vector3 at) const;
     /// Whether an intact breakable object is within punching reach ahead of the mover.

@@ -5,6 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/bot/NavGrid.h"
 #include "game/world/DynamicInteractionSystem.h"
 #include "game/world/UniversalTriggerActivation.h"
 
@@ -72,6 +74,7 @@ void WorldSense::Scan() {
     openers_.clear();
     plates_.clear();
     hazards_.clear();
+    ferries_.clear();
     doors_.clear();
     for (UniversalTriggerActivation* v : eng::FindObjectsOfType<UniversalTriggerActivation>()) {
         if (DynamicInteractionSystem* d = Called(v->m_Enter, "KeyCollected")) keys_.push_back({v->Id(), d->Id()});
@@ -92,6 +95,9 @@ void WorldSense::Scan() {
         for (auto* v : asset->GetComponentsInChildren<UniversalTriggerActivation>(true))
             if (v->TriggerPlayer && v->PlayerEffects == game::playerEffects::stunPlayer)
                 hazards_.push_back({v->Id(), d->Id()});
+            else if (v->TriggerPlayer && v->PlayerEffects == game::playerEffects::ChildPlayerToObject &&
+                     d->assetMovementType == game::assetMovementType_::moveObject)
+                ferries_.push_back({v->Id(), d->Id()});
     }
 }
 
@@ -143,6 +149,97 @@ bool WorldSense::HazardInTheWay(Vector3 from, Vector3 to, float pace) const {
         if (!(restingHigh && left >= crossing)) return true;
     }
     return false;
+}
+
+std::optional<WorldSense::Deck> WorldSense::DeckOf(const Switch& ferry) {
+    DynamicInteractionSystem* d = System(ferry.system);
+    eng::GameObject* asset = d ? d->Asset.Get() : nullptr;
+    if (!asset) return std::nullopt;
+    // The deck is the asset's own solid collider (railings and the ride volume are not).
+    for (eng::Collider* c : asset->GetComponents<eng::Collider>())
+        if (!c->isTrigger) {
+            Deck deck;
+            deck.box = c->bounds();
+            deck.top = deck.box.Max().y;
+            return deck;
+        }
+    return std::nullopt;
+}
+
+float WorldSense::DeckTopAt(const Switch& ferry, bool activatedStop) {
+    DynamicInteractionSystem* d = System(ferry.system);
+    std::optional<Deck> deck = DeckOf(ferry);
+    if (!d || !deck) return 0.0f;
+    const float above = deck->top - d->Asset.Get()->transform()->position().y;
+    return d->GoalPosition(activatedStop).y + above;
+}
+
+namespace {
+/// Whether the flat segment a-b crosses the flat box [lo, hi] (a slab test on x and z).
+bool CrossesFlat(Vector3 a, Vector3 b, Vector3 lo, Vector3 hi) {
+    float t0 = 0.0f, t1 = 1.0f;
+    const float from[2] = {a.x, a.z}, to[2] = {b.x, b.z}, mn[2] = {lo.x, lo.z}, mx[2] = {hi.x, hi.z};
+    for (int i = 0; i < 2; ++i) {
+        const float d = to[i] - from[i];
+        if (std::fabs(d) < 1e-6f) {
+            if (from[i] < mn[i] || from[i] > mx[i]) return false;
+            continue;
+        }
+        float ta = (mn[i] - from[i]) / d, tb = (mx[i] - from[i]) / d;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::fmax(t0, ta);
+        t1 = std::fmin(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::optional<Vector3> WorldSense::Landing(const Switch& ferry, bool activatedStop, Vector3 towards, const NavGrid& grid) {
+    DynamicInteractionSystem* d = System(ferry.system);
+    std::optional<Deck> deck = DeckOf(ferry);
+    if (!d || !deck) return std::nullopt;
+    eng::GameObject* asset = d->Asset.Get();
+    // Everything of the deck, moved to the stop.
+    const Vector3 shift = d->GoalPosition(activatedStop) - asset->transform()->position();
+    const Vector3 centre = deck->box.center + shift;
+    const float top = deck->top + shift.y;
+    const Vector3 e = deck->box.extents;
+    std::vector<eng::Bounds> rails;
+    // The deck's own railings: colliders of the deck's body (not of a mover riding on it).
+    eng::Rigidbody* body = asset->GetComponent<eng::Rigidbody>();
+    for (eng::Collider* c : asset->GetComponentsInChildren<eng::Collider>())
+        if (!c->isTrigger && c->gameObject() != asset && c->attachedRigidbody() == body) {
+            eng::Bounds b = c->bounds();
+            b.center = b.center + shift;
+            rails.push_back(b);
+        }
+    std::optional<Vector3> best;
+    float bestWalk = 1e30f;
+    const Vector3 sides[4] = {{e.x + 0.7f, 0, 0}, {-(e.x + 0.7f), 0, 0}, {0, 0, e.z + 0.7f}, {0, 0, -(e.z + 0.7f)}};
+    for (const Vector3& side : sides) {
+        const Vector3 at{centre.x + side.x, top, centre.z + side.z};
+        const Vector3 probe = at + Vector3(0, 0.3f, 0);
+        std::optional<float> floor = grid.FloorUnder(probe);
+        if (!floor || std::fabs(*floor - top) > 0.35f || !grid.IsFree(probe)) continue;
+        bool closed = false;
+        for (const eng::Bounds& r : rails)
+            if (CrossesFlat(centre, at, r.Min(), r.Max())) closed = true;
+        if (closed) continue;
+        std::optional<float> walk = grid.PathLength(probe, towards);
+        const float w = walk ? *walk : 1e20f + (Flat(at) - Flat(towards)).Magnitude();
+        if (w < bestWalk) {
+            bestWalk = w;
+            best = at;
+        }
+    }
+    return best;
+}
+
+bool WorldSense::RestingAt(const Switch& ferry, bool activatedStop, float seconds) {
+    DynamicInteractionSystem* d = System(ferry.system);
+    if (!d || d->Activated != activatedStop || !d->AtGoal()) return false;
+    return !d->Looping || d->LoopDelay - d->count >= seconds;
 }
 
 std::optional<std::string> WorldSense::LayoutKey() const {

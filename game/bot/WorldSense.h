@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/math/Bounds.h"
 #include "engine/math/Vector3.h"
 
 namespace game {
@@ -38,6 +39,25 @@ public:
     std::vector<Switch> ShutPlates() const;
     /// Looping systems with a stun volume under their asset: the hazards.
     const std::vector<Switch>& Hazards() const { return hazards_; }
+    /// Looping systems whose asset carries a ride-along volume: lifts and ferries. `volume`
+    /// is the ride volume, `system` the system moving the deck.
+    const std::vector<Switch>& Ferries() const { return ferries_; }
+
+    /// A ferry's deck as it is now: its box, and the height of its floor.
+    struct Deck {
+        eng::Bounds box;
+        float top = 0.0f;
+    };
+    static std::optional<Deck> DeckOf(const Switch& ferry);
+    /// Height of the deck's floor when the deck rests at its activated (or deactivated) stop.
+    static float DeckTopAt(const Switch& ferry, bool activatedStop);
+    /// Where to step on or off a ferry's deck resting at that stop: beside the deck, on a free
+    /// floor of the deck's height, on a side no railing closes; the one with the shortest walk
+    /// to `towards` on `grid` (a path length function). None when no side will do.
+    static std::optional<eng::Vector3> Landing(const Switch& ferry, bool activatedStop, eng::Vector3 towards,
+                                               const class NavGrid& grid);
+    /// Whether the deck rests at that stop now, with at least `seconds` before it leaves.
+    static bool RestingAt(const Switch& ferry, bool activatedStop, float seconds);
 
     /// Whether walking from `from` towards `to` now, at `pace` m/s, would take the mover
     /// through a hazard that is not safely out of the way until it is past (never while the
@@ -56,7 +76,7 @@ public:
     static std::vector<eng::Vector3> WalkInPoints(eng::ObjectId volume);
 
 private:
-    std::vector<Switch> keys_, openers_, plates_, hazards_;
+    std::vector<Switch> keys_, openers_, plates_, hazards_, ferries_;
     std::vector<eng::ObjectId> doors_;  ///< non-looping systems, for the layout key
 };
 

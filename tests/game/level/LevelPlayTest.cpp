@@ -508,3 +508,23 @@ TEST_F(LevelScene, MissingSpawnPointThrowPointAndPropsCounterAreNamedAndTheLevel
 }
 
 }  // namespace
+// Level 7's lift: the mover steps onto the deck at the bottom, is carried up with it (it
+// rides as the deck's child) and steps off onto the terrace at the top, free again.
+TEST_F(LevelScene, LevelSevensLiftCarriesTheMoverUpAndLetsItOff) {
+    ASSERT_NO_FATAL_FAILURE(Load(7));
+    auto* lift = eng::GameObject::Find("Lift")->GetComponent<game::DynamicInteractionSystem>();
+    ASSERT_NE(lift, nullptr);
+    eng::Transform* deck = lift->Asset.Get()->transform();
+    eng::Transform* rider = eng::GameObject::Find("Lift/Deck/Rider")->transform();
+    ASSERT_TRUE(WalkPath({{0.0f, 0, -1.0f}, {-8.0f, 0, -1.0f}, {-8.5f, 0, 13.5f}, {-2.0f, 0, 15.0f}}, 15.0)) << "round the house";
+    ASSERT_TRUE(leveltest::RunUntil(runtime, [&] { return !lift->Activated && lift->AtGoal(); }, 12.0)) << "the lift comes down";
+    ASSERT_TRUE(WalkPath({{0.0f, 0, 15.0f}}, 4.0)) << "onto the deck";
+    EXPECT_EQ(eng::GameObject::FindWithTag("Player")->transform()->parent(), rider) << "riding";
+    ASSERT_TRUE(leveltest::RunUntil(runtime, [&] { return lift->Activated && lift->AtGoal(); }, 12.0)) << "up it goes";
+    EXPECT_GT(Hips()->position().y, 3.0f);
+    EXPECT_NEAR(deck->position().y, 2.5f, 0.02f);
+    const bool off = WalkPath({{2.8f, 0, 15.0f}}, 3.0);
+    ASSERT_TRUE(off) << "off onto the terrace";
+    EXPECT_GT(Hips()->position().y, 3.0f) << "on the terrace";
+    EXPECT_NE(eng::GameObject::FindWithTag("Player")->transform()->parent(), rider) << "let go of";
+}
