@@ -5,6 +5,9 @@ if(FRESH)
 endif()
 set(log_args)
 if(LOG)
+  # The log may be the first thing written under a fresh build's test-data folder.
+  get_filename_component(log_dir ${LOG} DIRECTORY)
+  file(MAKE_DIRECTORY ${log_dir})
   set(log_args --log-file ${LOG})
 endif()
 execute_process(COMMAND ${PROGRAM} --headless --data-dir ${DATA} ${log_args} ${ARGS}
