@@ -33,6 +33,7 @@ void RegisterUIManager() {
         .Field("DamageScoreLine", &UIManager::DamageScoreLine)
         .Field("ProgressBarUI", &UIManager::ProgressBarUI)
         .Field("SkinReward", &UIManager::SkinReward)
+        .Field("NextItemIcon", &UIManager::NextItemIcon)
         .Field("CharacterUnlockUI", &UIManager::CharacterUnlockUI)
         .Field("CharacterName", &UIManager::CharacterName)
         .Field("CharacterSkin", &UIManager::CharacterSkin)

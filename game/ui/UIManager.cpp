@@ -241,10 +241,16 @@ void UIManager::PrepareWinScreen() {
         SetText(PercentageFilledText, GeneralNumber(NextItemToUnlock->percentageUnlocked) + " <size=80%>%");
         if (game::ProgressBar* bar = ProgressBar.Get()) bar->SetBarValue(0.0f);
         SetText(SkinRewardText, NextItemToUnlock->name);
+        // The item's own picture beside its name; without an icon the image is hidden.
+        auto icon = NextItemToUnlock->shopIcon<eng::Sprite>();
+        if (eng::GameObject* g = NextItemIcon.Get())
+            if (auto* image = g->GetComponent<eng::Image>()) image->SetSprite(icon);
+        SetShown(NextItemIcon, icon != nullptr);
     } else {
         Log::Info("NO NEW CHARACTER TO SHOW");
         SetShown(PercentageFilled, false);
         SetShown(SkinReward, false);
+        SetShown(NextItemIcon, false);
     }
     SetText(CoinsRewardedText, CoinsRewardedMarkup(LevelCoins()));
     SetShown(WinUI, false);

@@ -65,6 +65,7 @@ public:
     eng::Handle<eng::GameObject> DamageScoreLine;
     eng::Handle<eng::GameObject> ProgressBarUI;     ///< carries the ProgressBar of the next item
     eng::Handle<eng::GameObject> SkinReward;        ///< rich text: name of the next item
+    eng::Handle<eng::GameObject> NextItemIcon;      ///< image: the next item's shop icon (optional)
 
     // ---- authored: unlock offer ----
     eng::Handle<eng::GameObject> CharacterUnlockUI;

@@ -4,6 +4,9 @@
 // network's overlay.
 #include <gtest/gtest.h>
 
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
+
 #include <string>
 #include <vector>
 
@@ -342,6 +345,25 @@ TEST_F(ScreenFlow, TheWinScreenShowsProgressCoinsAndClaimReadiness) {
         EXPECT_EQ(world.TextAt("Menu/Win/Panel/Reward/Coins Rewarded"), "<size=90%><mspace=0.7em>+<size=100%>100");
         EXPECT_FLOAT_EQ(world.ui->ProgressBar->BarValue(), c.offer ? 100.0f : 50.0f);
         EXPECT_EQ(world.Coins(), 0);  // the level's coins come with tap to continue
+    }
+}
+
+// The win screen shows the next item's own icon beside its name, and no empty frame without one.
+TEST_F(ScreenFlow, TheWinScreenShowsTheNextItemsIcon) {
+    for (bool withIcon : {true, false}) {
+        SCOPED_TRACE(withIcon ? "with an icon" : "without one");
+        LevelScreensWorld world;
+        world.Boot();
+        auto icon = eng::Sprite::FromTexture(nullptr);
+        if (withIcon) world.Item(kCap)->setShopIcon(icon);  // the screens are made ready at level start
+        world.OpenLevel();
+        world.Win();
+        eng::GameObject* image = world.Find("Menu/Win/Panel/Next Item Icon");
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->activeSelf(), withIcon);
+        if (withIcon) {
+            EXPECT_EQ(image->GetComponent<eng::Image>()->sprite, icon);
+        }
     }
 }
 
