@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "game/progress/PlayerData.h"
 #include "game/shop/ShopHooks.h"
+#include "game/util/Invoker.h"
 
 namespace game {
 
@@ -39,18 +40,22 @@ void PlayerCoinsHUD::UpdateCoins() {
     desiredCoins = playerData->coins;
     if (counting_) StopCoroutine(counting_);
     counting_ = 0;
-    // The first step runs at once; a count that is already finished leaves nothing running.
-    eng::RoutineId id = StartCoroutine(Count());
-    counting_ = currentCoins == desiredCoins ? 0 : id;
+    // The Invoker's real-time repeat, so the count keeps its pace behind the menus that slow
+    // the game: a step at once, then one every 0.1 s, stopped once the balance is shown. A
+    // count finished by the first step leaves nothing running.
+    eng::RoutineId id = StartCoroutine(Invoker::InvokeRepeatingInRealtime([this] { CountStep(); }, 0.0f, kStepInterval));
+    if (currentCoins == desiredCoins)
+        StopCoroutine(id);
+    else
+        counting_ = id;
 }
 
-eng::Routine PlayerCoinsHUD::Count() {
-    for (;;) {
-        Step();
-        if (currentCoins == desiredCoins) break;
-        co_await eng::WaitForSecondsRealtime{kStepInterval};
+void PlayerCoinsHUD::CountStep() {
+    Step();
+    if (currentCoins == desiredCoins && counting_) {
+        StopCoroutine(counting_);
+        counting_ = 0;
     }
-    counting_ = 0;
 }
 
 void PlayerCoinsHUD::Step() {

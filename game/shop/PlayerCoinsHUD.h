@@ -36,7 +36,8 @@ public:
 private:
     void Show(int32_t coins);
     void Step();
-    eng::Routine Count();
+    /// One step of the count; ends the repeat once the balance is shown.
+    void CountStep();
     std::string shownText_;
     eng::RoutineId counting_ = 0;
 };
