@@ -518,6 +518,8 @@ TEST_F(LevelScene, LevelSevensLiftCarriesTheMoverUpAndLetsItOff) {
     eng::Transform* rider = eng::GameObject::Find("Lift/Deck/Rider")->transform();
     ASSERT_TRUE(WalkPath({{0.0f, 0, -1.0f}, {-8.0f, 0, -1.0f}, {-8.5f, 0, 13.5f}, {-2.0f, 0, 15.0f}}, 15.0)) << "round the house";
     ASSERT_TRUE(leveltest::RunUntil(runtime, [&] { return !lift->Activated && lift->AtGoal(); }, 12.0)) << "the lift comes down";
+    EXPECT_FALSE(eng::GameObject::Find("Terrace Storeys")->GetComponent<game::HouseFloorSystem>()->Floor2.Get()->activeSelf())
+        << "no lights on the terrace while the mover is below";
     ASSERT_TRUE(WalkPath({{0.0f, 0, 15.0f}}, 4.0)) << "onto the deck";
     EXPECT_EQ(eng::GameObject::FindWithTag("Player")->transform()->parent(), rider) << "riding";
     ASSERT_TRUE(leveltest::RunUntil(runtime, [&] { return lift->Activated && lift->AtGoal(); }, 12.0)) << "up it goes";
@@ -526,5 +528,8 @@ TEST_F(LevelScene, LevelSevensLiftCarriesTheMoverUpAndLetsItOff) {
     const bool off = WalkPath({{2.8f, 0, 15.0f}}, 3.0);
     ASSERT_TRUE(off) << "off onto the terrace";
     EXPECT_GT(Hips()->position().y, 3.0f) << "on the terrace";
+    auto* storeys = eng::GameObject::Find("Terrace Storeys")->GetComponent<game::HouseFloorSystem>();
+    EXPECT_EQ(storeys->currentFloor, 2);
+    EXPECT_TRUE(storeys->Floor2.Get()->activeSelf()) << "the terrace lights are lit";
     EXPECT_NE(eng::GameObject::FindWithTag("Player")->transform()->parent(), rider) << "let go of";
 }
