@@ -19,6 +19,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/data/Validator.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Localization.h"
 #include "engine/ui/VirtualInput.h"
 #include "game/bot/Autoplay.h"
 #include "engine/math/Random.h"
@@ -60,6 +61,8 @@ int Run(const app::Options& opt) {
     eng::Application::SetHeadless(headless);
 
     app::ConnectModules();
+    // The stored choice, else the system locale; before the first scene shows any text.
+    eng::Localization::ApplyStartLanguage();
     // Headless runs advance a synthetic clock; a window runs on the wall clock, except for a
     // screenshot, which must show the same game time on every machine.
     std::unique_ptr<eng::Clock> clock;

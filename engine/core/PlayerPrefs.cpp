@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 struct PrefsState {
     std::map<std::string, int, std::less<>> values;
+    std::map<std::string, std::string, std::less<>> strings;
     fs::path loadedFrom;
     bool loaded = false;
 };
@@ -32,6 +33,7 @@ void EnsureLoaded() {
     fs::path file = FilePath();
     if (s.loaded && s.loadedFrom == file) return;
     s.values.clear();
+    s.strings.clear();
     s.loaded = true;
     s.loadedFrom = file;
     std::error_code ec;
@@ -47,7 +49,8 @@ void EnsureLoaded() {
     bool ok = j.is_object();
     if (ok) {
         for (auto it = j.begin(); it != j.end(); ++it) {
-            if (!it.value().is_number_integer()) {
+            if (!it.value().is_number_integer() &&
+                !(it.value().is_string() && it.value().get_ref<const std::string&>().size() <= PlayerPrefs::kMaxStringBytes)) {
                 ok = false;
                 break;
             }
@@ -56,13 +59,17 @@ void EnsureLoaded() {
     if (!ok) {
         std::string aside = MoveAsideCorrupt(file.string());
         Log::Errorf("Settings file {} {}; kept it as {} and using the defaults", file.string(),
-                    limit.empty() ? "is not a JSON object of integers" : "is refused: " + where + ": " + limit,
+                    limit.empty() ? "is not a JSON object of integers and short strings" : "is refused: " + where + ": " + limit,
                     aside.empty() ? std::string("(could not move it)") : aside);
         return;
     }
     // A setting is a 32-bit integer; one beyond that range is dropped (its default applies)
     // and the others are kept.
     for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.value().is_string()) {
+            s.strings[it.key()] = it.value().get<std::string>();
+            continue;
+        }
         const bool fits = it.value().is_number_unsigned()
                               ? it.value().get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
                               : it.value().get<int64_t>() >= std::numeric_limits<int>::min() &&
@@ -85,27 +92,51 @@ int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
 
 void PlayerPrefs::SetInt(std::string_view key, int value) {
     EnsureLoaded();
+    if (auto it = S().strings.find(key); it != S().strings.end()) S().strings.erase(it);
     S().values[std::string(key)] = value;
+    Save();
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    EnsureLoaded();
+    auto it = S().strings.find(key);
+    return it == S().strings.end() ? std::string(defaultValue) : it->second;
+}
+
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    EnsureLoaded();
+    if (value.size() > kMaxStringBytes) {
+        Log::Errorf("Settings: \"{}\" is {} bytes, more than {}; not stored", key, value.size(), kMaxStringBytes);
+        return;
+    }
+    if (auto it = S().values.find(key); it != S().values.end()) S().values.erase(it);
+    S().strings[std::string(key)] = std::string(value);
     Save();
 }
 
 bool PlayerPrefs::HasKey(std::string_view key) {
     EnsureLoaded();
-    return S().values.count(key) > 0;
+    return S().values.count(key) > 0 || S().strings.count(key) > 0;
 }
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
     EnsureLoaded();
-    auto it = S().values.find(key);
-    if (it != S().values.end()) {
+    bool erased = false;
+    if (auto it = S().values.find(key); it != S().values.end()) {
         S().values.erase(it);
-        Save();
+        erased = true;
     }
+    if (auto it = S().strings.find(key); it != S().strings.end()) {
+        S().strings.erase(it);
+        erased = true;
+    }
+    if (erased) Save();
 }
 
 void PlayerPrefs::DeleteAll() {
     EnsureLoaded();
     S().values.clear();
+    S().strings.clear();
     Save();
 }
 
@@ -113,6 +144,7 @@ bool PlayerPrefs::Save() {
     EnsureLoaded();
     nlohmann::json j = nlohmann::json::object();
     for (const auto& [k, v] : S().values) j[k] = v;
+    for (const auto& [k, v] : S().strings) j[k] = v;
     std::string err;
     if (!WriteFileAtomically(FilePath(), j.dump(), &err)) {
         Log::Errorf("Cannot save the settings: {}", err);

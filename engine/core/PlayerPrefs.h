@@ -1,6 +1,7 @@
 #pragma once
-/// Stored integer settings ("isMusicOn" and the like), kept as "settings.json" in the persistent
-/// data folder and written atomically on every change. A file that cannot be parsed is moved
+/// Stored settings: integers ("isMusicOn" and the like) and a few short strings (the chosen
+/// language), kept as "settings.json" in the persistent data folder and written atomically on
+/// every change. A key holds one kind at a time; setting the other kind replaces it. A file that cannot be parsed is moved
 /// aside to "settings.json.corrupt" (numbered if one exists) and the defaults are used.
 #include <string>
 #include <string_view>
@@ -11,6 +12,11 @@ class PlayerPrefs {
 public:
     static int GetInt(std::string_view key, int defaultValue = 0);
     static void SetInt(std::string_view key, int value);
+    /// The stored string of `key`; `defaultValue` when there is none (or the key holds an integer).
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    /// Stores a string of at most kMaxStringBytes bytes; a longer one is refused with an error line.
+    static void SetString(std::string_view key, std::string_view value);
+    static constexpr size_t kMaxStringBytes = 256;
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();

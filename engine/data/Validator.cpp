@@ -35,6 +35,11 @@ std::vector<ValidatorObjectCheck>& ObjectChecks() {
     return *c;
 }
 
+std::vector<ValidatorFolderCheck>& FolderChecks() {
+    static auto* c = new std::vector<ValidatorFolderCheck>();
+    return *c;
+}
+
 std::string ParseMessage(const Json::parse_error& e) { return InvalidJsonMessage(e.what()); }
 
 /// A template built only to be looked at: the scene it lives in is the validator's own.
@@ -95,6 +100,7 @@ public:
             }
         }
         if (!fs::exists(dir_ / "build.json", ec)) out_.Add("build.json", "$", "the build order file is missing");
+        for (const ValidatorFolderCheck& check : FolderChecks()) check(dir_, out_);
         return out_;
     }
 
@@ -324,6 +330,8 @@ void AddValidatorCheck(std::string folder, ValidatorCheck check) {
 }
 
 void AddValidatorObjectCheck(ValidatorObjectCheck check) { ObjectChecks().push_back(std::move(check)); }
+
+void AddValidatorFolderCheck(ValidatorFolderCheck check) { FolderChecks().push_back(std::move(check)); }
 
 DataProblems ValidateAssets(const fs::path& assetsDir) {
     RegisterDataTypes();

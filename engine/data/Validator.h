@@ -11,7 +11,9 @@
 ///   resources/**.prefab.json   templates, as scenes
 ///   resources/**.asset.json    data assets (catalogues): a registered type and its fields
 ///   any other *.json           JSON syntax, plus the checks registered for its folder
-///                              (AddValidatorCheck, e.g. the localisation tables)
+///                              (AddValidatorCheck)
+///   the folder as a whole      the checks that compare files (AddValidatorFolderCheck, e.g.
+///                              every language table against the English one)
 /// Resource paths resolve under DIR/resources, then Application::generatedPath()/resources.
 /// Components, records and loaders must be registered before the call.
 #include <filesystem>
@@ -51,5 +53,10 @@ struct ObjectFault {
 /// not show (a key door needing no key, an event call to an operation its target lacks).
 using ValidatorObjectCheck = std::function<void(GameObject& object, std::vector<ObjectFault>& out)>;
 void AddValidatorObjectCheck(ValidatorObjectCheck check);
+
+/// A check of the assets folder as a whole, run once after every file was checked: for faults
+/// between files (a term one language table has and another lacks).
+using ValidatorFolderCheck = std::function<void(const std::filesystem::path& assetsDir, DataProblems& out)>;
+void AddValidatorFolderCheck(ValidatorFolderCheck check);
 
 }  // namespace eng

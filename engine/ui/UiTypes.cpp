@@ -10,6 +10,8 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/data/Validator.h"
+#include "engine/ui/LocalisationCheck.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Sprite.h"
@@ -59,6 +61,7 @@ void RegisterUiTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    AddValidatorFolderCheck(CheckLocalisation);
 
     Resources::RegisterLoader<Sprite>({".png"}, [](const std::filesystem::path& f, std::string* e) { return Sprite::LoadFile(f, e); });
     Resources::RegisterLoader<SpriteSheet>({".png"},

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/ui/Localization.h"
+
 namespace game {
 
 void Level::Setup(const LevelData& level) {
@@ -12,13 +14,19 @@ void Level::Setup(const LevelData& level) {
     if (level.IsUnlocked) {
         if (img) img->sprite = UnlockedButton;
         if (number) number->text = std::to_string(level.LevelNumber);
-        if (label) label->text = "LEVEL";
+        if (label) label->text = eng::Localization::Get(kCaptionTerm);
     } else {
         if (img) img->sprite = LockedButton;
         if (number) number->text.clear();
         if (label) label->text.clear();
     }
 }
+
+void Level::OnEnable() {
+    eng::Localization::OnLanguageChanged().Subscribe([this] { Setup(Data); }, this);
+}
+
+void Level::OnDisable() { eng::Localization::OnLanguageChanged().UnsubscribeOwner(this); }
 
 LevelData LevelElement::Data() const {
     const Level* l = GetComponent<Level>();

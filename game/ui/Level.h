@@ -1,6 +1,7 @@
 #pragma once
 /// The level button of the main menu's level list: an unlocked level shows its number and
-/// "LEVEL" on the unlocked sprite, a locked one the locked sprite and no text. Tapping is
+/// the caption "LEVEL_BUTTON_CAPTION" of the current language (again when the language
+/// changes) on the unlocked sprite, a locked one the locked sprite and no text. Tapping is
 /// ButtonInit's job (it reads the number text).
 #include "engine/core/Component.h"
 #include "engine/ui/Image.h"
@@ -20,6 +21,11 @@ public:
     LevelData Data;
 
     void Setup(const LevelData& level);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static constexpr const char* kCaptionTerm = "LEVEL_BUTTON_CAPTION";
 };
 
 /// A pooled element showing one level through the Level on the same object.

@@ -1,5 +1,7 @@
 #include "game/ui/ProgressBar.h"
 
+#include "engine/ui/Localization.h"
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -28,9 +30,14 @@ void ProgressBar::Awake() {
     audio_ = GetComponent<eng::AudioSource>();
 }
 
+std::string ProgressBar::ShownTitle() const {
+    // A title that is a localisation term shows its text; any other shows as written.
+    return eng::Localization::Has(Title) ? eng::Localization::Get(Title) : Title;
+}
+
 void ProgressBar::Start() {
     if (eng::Text* t = text_.Get()) {
-        t->text = Title;
+        t->text = ShownTitle();
         t->color = TitleColor;
         if (TitleFont) t->font = TitleFont;
         t->fontSize = static_cast<float>(TitleFontSize);
@@ -54,7 +61,7 @@ void ProgressBar::Refresh(float v) {
     // A hidden bar keeps only the value; fill, caption and colour follow at the next refresh.
     if (!b || !b->gameObject()->activeInHierarchy() || !isActiveAndEnabled()) return;
     StartCoroutine(FillAnimation(v / 100.0f));
-    if (eng::Text* t = text_.Get()) t->text = Title + " " + GeneralNumber(v) + "%";
+    if (eng::Text* t = text_.Get()) t->text = ShownTitle() + " " + GeneralNumber(v) + "%";
     b->color = v <= static_cast<float>(Alert) ? BarAlertColor : BarColor;
 }
 

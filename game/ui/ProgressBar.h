@@ -24,7 +24,7 @@ namespace game {
 
 class ProgressBar : public eng::Component, public ProgressReadout {
 public:
-    std::string Title;                                    ///< caption prefix
+    std::string Title;                                    ///< caption prefix; a localisation term shows its text
     eng::Color TitleColor = eng::Color::White();
     eng::AssetPtr<eng::Font> TitleFont;                   ///< none: the label keeps its font
     int32_t TitleFontSize = 10;                           ///< canvas units
@@ -55,6 +55,7 @@ public:
     void Update() override;
 
 private:
+    std::string ShownTitle() const;
     void Refresh(float v);
     eng::Routine FillAnimation(float end);
     eng::Handle<eng::Image> bar_;

@@ -9,6 +9,7 @@
 #include "game/ui/DoorAnimator.h"
 #include "game/ui/ItemLayoutController.h"
 #include "game/ui/KeyText.h"
+#include "game/ui/LanguageButton.h"
 #include "game/ui/Level.h"
 #include "engine/anim/Animator.h"
 #include "game/ui/PlaygroundFigure.h"
@@ -66,6 +67,7 @@ void RegisterUiGameTypes() {
 
     eng::RegisterComponent<ButtonInit>("ButtonInit").Field("levelNumber", &ButtonInit::levelNumber);
     eng::RegisterComponent<ExitButton>("ExitButton");
+    eng::RegisterComponent<LanguageButton>("LanguageButton");
     eng::RegisterComponent<ButtonActivate>("ButtonActivate").Field("door", &ButtonActivate::door);
     eng::RegisterComponent<DoorAnimator>("DoorAnimator")
         .Field("closedPosition", &DoorAnimator::closedPosition)
@@ -82,6 +84,7 @@ void RegisterUiGameTypes() {
     eng::RegisterComponent<PlaygroundFigure>("PlaygroundFigure").Field("figure", &PlaygroundFigure::figure);
     eng::UiEvents::RegisterOperation<PlaygroundLink>("OpenPlayground", &PlaygroundLink::OpenPlayground);
     eng::UiEvents::RegisterOperation<PlaygroundLink>("LeavePlayground", &PlaygroundLink::LeavePlayground);
+    eng::UiEvents::RegisterOperation<LanguageButton>("OnLanguageButton", &LanguageButton::OnLanguageButton);
     eng::UiEvents::RegisterOperation<ProgressBar>("SetBarValue", &ProgressBar::SetBarValue);
     eng::UiEvents::RegisterOperation<UIHelper>("PlayScaleUpEffect", static_cast<void (UIHelper::*)()>(&UIHelper::PlayScaleUpEffect));
     eng::UiEvents::RegisterOperation<UIHelper>("ScaleDownAndClose", &UIHelper::ScaleDownAndClose);

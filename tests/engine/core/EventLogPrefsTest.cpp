@@ -104,6 +104,47 @@ TEST_F(TempDataDir, PrefsBeyondThirtyTwoBitsTakeTheirDefault) {
     }
 }
 
+// Strings sit beside the integers; a key holds one kind, and the other kind reads as its default.
+TEST_F(TempDataDir, PrefsKeepShortStringsBesideIntegers) {
+    PlayerPrefs::SetString("language", "German");
+    PlayerPrefs::SetInt("isMusicOn", 0);
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetString("language"), "German");
+    EXPECT_EQ(PlayerPrefs::GetInt("language", 5), 5);
+    EXPECT_EQ(PlayerPrefs::GetString("isMusicOn", "none"), "none");
+    EXPECT_TRUE(PlayerPrefs::HasKey("language"));
+    PlayerPrefs::SetInt("language", 3);  // replaces the string
+    EXPECT_EQ(PlayerPrefs::GetString("language", "none"), "none");
+    PlayerPrefs::DeleteKey("language");
+    EXPECT_FALSE(PlayerPrefs::HasKey("language"));
+
+    Log::Capture cap;
+    PlayerPrefs::SetString("language", std::string(PlayerPrefs::kMaxStringBytes + 1, 'x'));
+    EXPECT_EQ(cap.Count(LogLevel::Error), 1);
+    EXPECT_FALSE(PlayerPrefs::HasKey("language"));
+}
+
+// A file with a value that is neither an integer nor a short string is kept aside whole.
+TEST_F(TempDataDir, PrefsFileWithOtherValuesIsKeptAside) {
+    struct Case {
+        const char* name;
+        std::string value;
+    };
+    const Case cases[] = {{"number with a fraction", "0.5"},
+                          {"array", "[1]"},
+                          {"null", "null"},
+                          {"long string", "\"" + std::string(PlayerPrefs::kMaxStringBytes + 1, 'x') + "\""}};
+    for (const Case& c : cases) {
+        fs::remove(dir / "settings.json.corrupt");
+        std::ofstream(dir / "settings.json") << "{\"language\": \"Spanish\", \"odd\": " << c.value << "}";
+        Log::Capture cap;
+        PlayerPrefs::Reload();
+        EXPECT_EQ(PlayerPrefs::GetString("language"), "") << c.name;
+        EXPECT_EQ(cap.Count(LogLevel::Error), 1) << c.name;
+        EXPECT_TRUE(fs::exists(dir / "settings.json.corrupt")) << c.name;
+    }
+}
+
 TEST_F(TempDataDir, CorruptPrefsAreKeptAsideAndDefaultsUsed) {
     for (int round = 0; round < 2; ++round) {
         std::ofstream(dir / "settings.json") << "{ not json";
