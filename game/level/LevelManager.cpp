@@ -9,6 +9,7 @@
 #include "game/level/PropsManager.h"
 #include "game/level/Timer.h"
 #include "game/progress/GameManager.h"
+#include "game/progress/LevelStars.h"
 #include "game/progress/SceneLoader.h"
 
 namespace game {
@@ -64,6 +65,13 @@ void LevelManager::AllItemsDeposited() {
     const std::string scene = ActiveSceneName();
     eng::Services::Analytics().AddProgressionEvent(eng::ProgressionStatus::Complete, scene);
     eng::Services::Attribution().SendEvent(kLevelAchievedEvent, {{"af_level", scene}});
+    starsEarned = LevelStars::kMaxStars;  // a level without a countdown
+    if (const Timer* timer = eng::FindObjectOfType<Timer>()) {
+        starsEarned = LevelStars::ForTimeLeft(timer->currentTime, timer->startingTime);
+        LevelStars::Record(CurrentLevel, starsEarned);
+        eng::Log::Infof("{}: {} of {} stars ({:.1f} s of {:.0f} s left)", scene, starsEarned, LevelStars::kMaxStars,
+                        timer->currentTime, timer->startingTime);
+    }
     if (GameManager* gm = GameManager::Instance()) {
         gm->UnlockItem(PercentageGainedForNextItemToUnlock);
         gm->UnlockNextLevel();

@@ -37,6 +37,7 @@ public:
     int32_t CoinsForCompletingLevel = 0;              ///< coins the win screen shows and awards
 
     bool hasPlayerWon = false;   ///< set when the win screen is shown
+    int starsEarned = 0;         ///< 1..3 by the time left at the last delivery (LevelStars); 0 before a win
     bool hasPlayerLost = false;  ///< set when the countdown has ended before a win
 
     static constexpr float kWinScreenDelay = 2.0f;  ///< seconds of game time from the last delivery

@@ -238,7 +238,16 @@ void GameManager::LoadLevel(int levelToLoadNumber) {
 }
 
 void GameManager::LoadNextLevel() {
-    if (currentLevel_) LoadLevel(currentLevel_->LevelNumber + 1);
+    if (!currentLevel_) return;
+    const int next = currentLevel_->LevelNumber + 1;
+    bool exists = false;
+    if (PlayerData* save = PlayerData::Instance())
+        for (const auto& l : save->levels) exists = exists || (l && l->LevelNumber == next);
+    if (!exists) {
+        eng::Log::Info("EVERY LEVEL IS DONE: PLAYING THE LAST ONE AGAIN");
+        ShouldShowAllLevelsDone = true;
+    }
+    LoadLevel(next);
 }
 
 void GameManager::LoadCurrentLevel() {

@@ -32,6 +32,9 @@ public:
     std::shared_ptr<Unlockable> nextItemToUnlock;   ///< the item being unlocked as found at start-up
     int32_t numberOfItemsUnlocked = 0;              ///< kept equal to the save's counter
     bool ShouldShowMainMenu = false;                ///< the next level scene opens on the main menu
+    /// Set when the player won the last level and the next level asked for does not exist: the
+    /// menus say that every level is done before the last one is played again; they clear it.
+    bool ShouldShowAllLevelsDone = false;
     std::shared_ptr<CharacterData> CurrentCharacter;  ///< the equipped character
     std::shared_ptr<LevelData> mostAdvancedLevel;   ///< the save's mostAdvancedLevel at start-up
 

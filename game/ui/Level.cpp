@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ui/Localization.h"
+#include "game/progress/LevelStars.h"
 
 namespace game {
 
@@ -15,10 +16,12 @@ void Level::Setup(const LevelData& level) {
         if (img) img->sprite = UnlockedButton;
         if (number) number->text = std::to_string(level.LevelNumber);
         if (label) label->text = eng::Localization::Get(kCaptionTerm);
+        if (eng::Text* stars = Stars.Get()) stars->text = LevelStars::Row(LevelStars::Best(level.LevelNumber));
     } else {
         if (img) img->sprite = LockedButton;
         if (number) number->text.clear();
         if (label) label->text.clear();
+        if (eng::Text* stars = Stars.Get()) stars->text.clear();
     }
 }
 

@@ -83,6 +83,23 @@ public:
         Changed();
     }
 
+    /// Scrolls so that record `index` sits in the middle of the view (or as near as the ends of
+    /// the list allow), then updates the content.
+    void ScrollToRecord(int index) {
+        eng::ScrollRect* s = ScrollRect.Get();
+        const int n = static_cast<int>(Data.size());
+        if (!s || n == 0 || ElementSize <= 0.0f) return;
+        const int fit = std::max(1, static_cast<int>(ViewSize() / ElementSize));
+        const int first = std::clamp(index, 0, n - 1) - fit / 2;
+        const float p = n > fit ? eng::Mathf::Clamp01(static_cast<float>(first) / static_cast<float>(n - fit)) : 0.0f;
+        if (IsVertical())
+            s->SetVerticalNormalizedPosition(1.0f - p);
+        else
+            s->SetHorizontalNormalizedPosition(p);
+        UpdateContent();
+        RefreshBoundElements();
+    }
+
     /// Recomputes which records are in view and rebinds or recycles elements (per layout).
     virtual void UpdateContent() = 0;
     Pool<TElement>* ElementsPool() { return _elementsPool.get(); }

@@ -21,6 +21,7 @@
 #include "game/level/PropsManager.h"
 #include "game/level/Timer.h"
 #include "game/progress/GameManager.h"
+#include "game/progress/LevelStars.h"
 #include "game/progress/PlayerData.h"
 #include "game/shop/PlayerCoinsHUD.h"
 #include "game/shop/ShopManager.h"
@@ -158,6 +159,11 @@ void UIManager::Update() {
         menuTimeScalePending_ = false;
         if (MainMenu && MainMenu->activeInHierarchy()) eng::Time::SetTimeScale(kMenuTimeScale);
     }
+    if (scrollListPending_) {
+        // The list went back to its start in its own Start, which may come after ours.
+        scrollListPending_ = false;
+        ScrollLevelListToCurrent();
+    }
     if (eng::Input::GetKeyDown("escape")) OnPauseKey();
 }
 
@@ -215,7 +221,12 @@ void UIManager::PrepareScreens() {
         ShowMainMenu();
         gm->ShouldShowMainMenu = false;
         menuTimeScalePending_ = true;
+        scrollListPending_ = true;
     }
+    // After the last level: the menu says every level is done, once, before it is played again.
+    SetShown(AllLevelsDone, gm && gm->ShouldShowAllLevelsDone && MainMenu && MainMenu->activeSelf());
+    if (gm) gm->ShouldShowAllLevelsDone = false;
+    ShowLevelLabel();
     ShopManager* shop = ShopManager::Instance();
     showOffer = shop && shop->ShouldShowOffer();
     PrepareWinScreen();
@@ -230,6 +241,33 @@ void UIManager::FillLevelList() {
     if (!list || !gm) return;
     for (const auto& level : gm->Levels())
         if (level) list->Data.push_back(*level);
+}
+
+void UIManager::ScrollLevelListToCurrent() {
+    ItemLayoutController* list = LevelLayoutController.Get();
+    GameManager* gm = GameManager::Instance();
+    if (!list || !gm || !gm->CurrentLevel()) return;
+    for (size_t i = 0; i < list->Data.size(); ++i)
+        if (list->Data[i].LevelNumber == gm->CurrentLevel()->LevelNumber) {
+            list->ScrollToRecord(static_cast<int>(i));
+            return;
+        }
+}
+
+void UIManager::ShowLevelLabel() {
+    eng::Text* label = LevelLabel.Get();
+    GameManager* gm = GameManager::Instance();
+    if (!label || !gm || !gm->CurrentLevel()) return;
+    std::string text = eng::Localization::Get(kLevelLabelTerm);
+    if (size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(gm->CurrentLevel()->LevelNumber));
+    label->SetText(text);
+}
+
+void UIManager::ShowStars() {
+    const LevelManager* level = LevelManager::Instance();
+    const int stars = level ? level->starsEarned : LevelStars::kMaxStars;
+    for (size_t i = 0; i < WinStars.size(); ++i)
+        if (eng::Image* star = WinStars[i].Get()) star->color = static_cast<int>(i) < stars ? kStarLit : kStarDim;
 }
 
 void UIManager::PrepareWinScreen() {
@@ -407,6 +445,7 @@ void UIManager::ShowWinUI() {
     // the level's coins for certain.
     SetText(CoinsRewardedText, CoinsRewardedMarkup(LevelCoins()));
     ShowDamageScore();
+    ShowStars();
     SetShown(Menu, true);
     SetShown(backgroundGO, true);
     SetShown(WinUI, true);

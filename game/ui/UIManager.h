@@ -15,10 +15,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/audio/Sound.h"
@@ -45,6 +47,7 @@ public:
     eng::Handle<eng::GameObject> Timer;                  ///< countdown display
     eng::Handle<eng::GameObject> Boxes;                  ///< delivered-props counter
     eng::Handle<game::PlayerCoinsHUD> PlayerCoinsHUD;    ///< coin counter; hidden while settings are open over the main menu
+    eng::Handle<eng::Text> LevelLabel;                   ///< the HUD's "LEVEL n" (term HUD_LEVEL); optional
 
     // ---- authored: menu roots ----
     eng::Handle<eng::GameObject> Menu;          ///< root under which every menu screen sits
@@ -54,6 +57,9 @@ public:
     // ---- authored: main menu ----
     eng::Handle<eng::GameObject> MainMenu;
     eng::Handle<game::ItemLayoutController> LevelLayoutController;  ///< the level list
+    /// The main menu's message that every level is done (shown once after the last level was
+    /// won, before it is played again); optional.
+    eng::Handle<eng::GameObject> AllLevelsDone;
 
     // ---- authored: win screen ----
     eng::Handle<eng::GameObject> WinUI;
@@ -63,6 +69,9 @@ public:
     /// Text of the win panel's damage line: the damage score of what broke in the level,
     /// shown only when it is not 0 (may be none).
     eng::Handle<eng::GameObject> DamageScoreLine;
+    /// The win panel's three stars, left to right: the ones earned (LevelStars) lit, the others
+    /// dimmed (each may be none).
+    std::vector<eng::Handle<eng::Image>> WinStars;
     eng::Handle<eng::GameObject> ProgressBarUI;     ///< carries the ProgressBar of the next item
     eng::Handle<eng::GameObject> SkinReward;        ///< rich text: name of the next item
     eng::Handle<eng::GameObject> NextItemIcon;      ///< image: the next item's shop icon (optional)
@@ -108,6 +117,10 @@ public:
     static constexpr float kPlayTimeScale = 1.0f;
     /// Localisation term of the win panel's damage line; "{0}" stands for the score.
     static constexpr const char* kDamageScoreTerm = "WIN_DAMAGE_SCORE";
+    /// The HUD's level label; "{0}" stands for the level's number.
+    static constexpr const char* kLevelLabelTerm = "HUD_LEVEL";
+    static constexpr eng::Color kStarLit{1.0f, 1.0f, 1.0f, 1.0f};
+    static constexpr eng::Color kStarDim{0.25f, 0.27f, 0.36f, 0.55f};
 
     /// The level scene's screen controller, or none.
     static UIManager* Instance();
@@ -171,6 +184,10 @@ private:
     void PrepareWinScreen();
     void PrepareOfferScreen();
     void FillLevelList();
+    /// Scrolls the level list so that the current level is in view.
+    void ScrollLevelListToCurrent();
+    void ShowLevelLabel();
+    void ShowStars();
     void ConnectHud();
     void SubscribeAdEvents();
     void UnsubscribeAdEvents();
@@ -192,6 +209,7 @@ private:
 
     bool isInstance_ = false;
     bool menuTimeScalePending_ = false;  ///< the start-up main menu re-applies 0.01 after every Start
+    bool scrollListPending_ = false;     ///< the level list scrolls to the current level after its own Start
     bool settingsOpen_ = false;          ///< from OnSettings until OnSettingsClose (the panel shrinks after)
     eng::AdMediationSdk* sdk_ = nullptr; ///< the ad SDK subscribed to at start
 };

@@ -56,7 +56,8 @@ void RegisterUiGameTypes() {
         .Field("UnlockedButton", &Level::UnlockedButton)
         .Field("Button", &Level::Button)
         .Field("LevelNumber", &Level::LevelNumber)
-        .Field("LevelText", &Level::LevelText);
+        .Field("LevelText", &Level::LevelText)
+        .Field("Stars", &Level::Stars);
     eng::RegisterComponent<LevelElement>("LevelElement");
     using LevelList = PooledScrollRectController<LevelData, LevelElement>;
     eng::RegisterComponent<ItemLayoutController>("ItemLayoutController")

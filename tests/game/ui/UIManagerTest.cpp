@@ -14,6 +14,8 @@
 #include "engine/core/PlayerPrefs.h"
 #include "engine/data/Validator.h"
 #include "engine/ui/Toggle.h"
+#include "game/progress/LevelStars.h"
+#include "game/level/Timer.h"
 #include "game/ui/ItemLayoutController.h"
 #include "game/ui/Level.h"
 #include "game/ui/ProgressBar.h"
@@ -365,6 +367,49 @@ TEST_F(ScreenFlow, TheWinScreenShowsTheNextItemsIcon) {
             EXPECT_EQ(image->GetComponent<eng::Image>()->sprite, icon);
         }
     }
+}
+
+// The win screen lights as many stars as the time left earned; the HUD names the level.
+TEST_F(ScreenFlow, TheWinScreenLightsTheStarsEarnedByTheTimeLeft) {
+    struct Case {
+        float left;
+        int stars;
+    };
+    for (const Case& c : {Case{50.0f, 3}, Case{20.0f, 2}, Case{5.0f, 1}}) {
+        SCOPED_TRACE(c.stars);
+        LevelScreensWorld world;
+        world.Boot(true);
+        auto* timer = eng::GameObject::Create("Timer")->AddComponent<game::Timer>();
+        timer->startingTime = 60.0f;
+        world.OpenLevel();
+        EXPECT_EQ(world.TextAt("HUD/Level"), "LEVEL 1");
+        timer->currentTime = c.left;
+        world.Win();
+        EXPECT_EQ(world.level->starsEarned, c.stars);
+        ASSERT_EQ(world.ui->WinStars.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(world.ui->WinStars[static_cast<size_t>(i)]);
+            const eng::Color shown = world.ui->WinStars[static_cast<size_t>(i)]->color;
+            EXPECT_EQ(shown.a == UIManager::kStarLit.a && shown.r == UIManager::kStarLit.r, i < c.stars) << "star " << i;
+        }
+        EXPECT_EQ(LevelStars::Best(1), c.stars);
+        eng::PlayerPrefs::DeleteAll();
+    }
+}
+
+TEST_F(ScreenFlow, AfterTheLastLevelTheMenuSaysEveryLevelIsDoneOnce) {
+    w.Boot();
+    w.gm->ShouldShowMainMenu = true;
+    w.gm->ShouldShowAllLevelsDone = true;
+    w.OpenLevel();
+    EXPECT_TRUE(w.Shown("Menu/Main Menu/All Done"));
+    EXPECT_FALSE(w.gm->ShouldShowAllLevelsDone);
+    // The last level asks for the next one: there is none, so the flag is set for the replay.
+    w.gm->SetCurrentLevel(w.gm->Levels().back());
+    w.gm->Levels().back()->IsUnlocked = true;
+    w.gm->LoadNextLevel();
+    EXPECT_TRUE(w.gm->ShouldShowAllLevelsDone);
+    EXPECT_TRUE(w.log.Contains("EVERY LEVEL IS DONE: PLAYING THE LAST ONE AGAIN"));
 }
 
 TEST_F(ScreenFlow, TapToContinueWithTheOfferDueOpensTheOffer) {
