@@ -33,9 +33,9 @@ AccessoryStyle Trail(std::string id, AccessoryTrail trail) {
     AccessoryStyle a;
     a.id = std::move(id);
     a.slot = AccessoryType::Movement;
-    // A glowing ring around the feet in the trail's first colour, so the trail shows standing still.
+    // A coloured disc under the feet in the trail's first colour, so the trail shows standing still.
     const Color ring = trail.palette.empty() ? Color::White() : trail.palette.front();
-    a.pieces = {{"Halo", "Cylinder", {0, 0.12f, 0}, {5.0f, 0.05f, 5.0f}, ring, kGlowMaterial, {}}};
+    a.pieces = {{"Halo", "Cylinder", {0, 0.12f, 0}, {5.0f, 0.05f, 5.0f}, ring, kShinyMaterial, {}}};
     a.trail = std::move(trail);
     return a;
 }

@@ -120,7 +120,9 @@ public:
             any = true;
         }
         if (!any) box = eng::Bounds(item->transform()->position() + eng::Vector3(0, 0.15f, 0), eng::Vector3(0.5f, 0.5f, 0.5f));
-        const eng::Vector3 view = eng::Vector3(0.45f, 0.3f, 1.0f).Normalized();
+        // A flat item (a trail's glow under the feet) is seen from higher up, so it reads as a disc.
+        const bool flat = box.extents.y < 0.3f * std::fmax(box.extents.x, box.extents.z);
+        const eng::Vector3 view = (flat ? eng::Vector3(0.3f, 1.1f, 1.0f) : eng::Vector3(0.45f, 0.3f, 1.0f)).Normalized();
         // Fit the box's larger side across the square picture, seen from a little off centre.
         const float half = std::fmax(std::fmax(box.extents.x, box.extents.z) * 1.1f, box.extents.y);
         const float distance = std::fmax(half, 0.05f) * 1.1f / std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f) +
