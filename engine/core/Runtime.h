@@ -97,6 +97,13 @@ public:
     void BeginActivationBatch();
     void EndActivationBatch();
 
+    /// The single live instance of a manager class (see SingleInstance.h); none when unset.
+    ObjectId InstanceOf(std::type_index type) const {
+        auto it = instances_.find(type);
+        return it == instances_.end() ? ObjectId{} : it->second;
+    }
+    void SetInstance(std::type_index type, ObjectId id) { instances_[type] = id; }
+
     // ---- internal, used by GameObject and Component ----
     void RegisterComponent(Component* c);
     void QueueStart(Component* c);
@@ -154,6 +161,7 @@ private:
     std::vector<ObjectId> pendingActivation_;
     std::vector<std::function<void()>> endOfFrame_;
     int activationBatch_ = 0;
+    std::unordered_map<std::type_index, ObjectId> instances_;  ///< see SingleInstance.h
     int64_t nextSequence_ = 1;
     bool componentsDirty_ = false;
     bool quitRequested_ = false;

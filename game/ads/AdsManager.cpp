@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/SingleInstance.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -14,11 +15,6 @@ namespace game {
 using eng::Log;
 
 namespace {
-
-eng::Handle<AdsManager>& TheInstance() {
-    static eng::Handle<AdsManager> h;
-    return h;
-}
 
 constexpr const char* kRequestingRewarded = "REQUESTING A REWARDED VIDEO AD";
 
@@ -73,14 +69,13 @@ std::optional<RewardedVideoAdType> RewardFlags::FirstPending() const {
     return std::nullopt;
 }
 
-AdsManager* AdsManager::Instance() { return TheInstance().Get(); }
+AdsManager* AdsManager::Instance() { return eng::SingleInstance<AdsManager>::Get(); }
 
 void AdsManager::Awake() {
-    if (AdsManager* existing = Instance(); existing && existing != this) {
+    if (!eng::SingleInstance<AdsManager>::Claim(this)) {
         eng::Object::Destroy(gameObject());
         return;
     }
-    TheInstance() = eng::Handle<AdsManager>(this);
     isInstance_ = true;
 }
 
@@ -160,7 +155,7 @@ void AdsManager::Start() {
 
 void AdsManager::OnDestroy() {
     Unsubscribe();
-    if (isInstance_ && TheInstance().Get() == this) TheInstance().Reset();
+    if (isInstance_) eng::SingleInstance<AdsManager>::Release(this);
 }
 
 void AdsManager::Unsubscribe() {

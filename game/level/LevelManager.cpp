@@ -1,5 +1,6 @@
 #include "game/level/LevelManager.h"
 
+#include "engine/core/SingleInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
@@ -14,22 +15,17 @@
 
 namespace game {
 
-namespace {
-eng::Handle<LevelManager> _instance;
-}
-
-LevelManager* LevelManager::Instance() { return _instance.Get(); }
+LevelManager* LevelManager::Instance() { return eng::SingleInstance<LevelManager>::Get(); }
 
 std::string LevelManager::ActiveSceneName() { return SceneLoader::Get().ActiveSceneName(); }
 
 LevelScreens* LevelManager::Screens() const { return LevelScreens::Find(UIManager.Get()); }
 
 void LevelManager::Awake() {
-    if (LevelManager* existing = Instance(); existing && existing != this) {
+    if (!eng::SingleInstance<LevelManager>::Claim(this)) {
         eng::Object::Destroy(gameObject());
         return;
     }
-    _instance = this;
 }
 
 void LevelManager::Start() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/SingleInstance.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
@@ -19,25 +20,20 @@ using eng::Log;
 eng::Event GameManager::OnLevelChanged;
 
 namespace {
-eng::Handle<GameManager>& TheInstance() {
-    static eng::Handle<GameManager> h;
-    return h;
-}
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 }  // namespace
 
-GameManager* GameManager::Instance() { return TheInstance().Get(); }
+GameManager* GameManager::Instance() { return eng::SingleInstance<GameManager>::Get(); }
 
 PlayerData::CharacterList& GameManager::Characters() const { return PlayerData::Instance()->characters; }
 PlayerData::AccessoryList& GameManager::Accessories() const { return PlayerData::Instance()->accessories; }
 PlayerData::LevelList& GameManager::Levels() const { return PlayerData::Instance()->levels; }
 
 void GameManager::Awake() {
-    if (GameManager* existing = Instance(); existing && existing != this) {
+    if (!eng::SingleInstance<GameManager>::Claim(this)) {
         eng::Object::Destroy(gameObject());
         return;
     }
-    TheInstance() = eng::Handle<GameManager>(this);
 
     if (!BootFromSave()) return;
 
@@ -77,7 +73,7 @@ bool GameManager::BootFromSave() {
 }
 
 void GameManager::OnDestroy() {
-    if (TheInstance().Get() == this) TheInstance().Reset();
+    eng::SingleInstance<GameManager>::Release(this);
 }
 
 bool GameManager::isHapticOn() const {

@@ -1,5 +1,6 @@
 #include "game/ragdoll/EmojiManager.h"
 
+#include "engine/core/SingleInstance.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
@@ -7,26 +8,16 @@
 
 namespace game {
 
-eng::Handle<EmojiManager>& EmojiManager::InstanceSlot() {
-    static eng::Handle<EmojiManager> instance;
-    return instance;
-}
-
-EmojiManager* EmojiManager::Instance() { return InstanceSlot().Get(); }
+EmojiManager* EmojiManager::Instance() { return eng::SingleInstance<EmojiManager>::Get(); }
 
 void EmojiManager::Awake() {
-    EmojiManager* current = Instance();
-    if (current && current != this) {
-        eng::Object::Destroy(gameObject());
-        return;
-    }
-    InstanceSlot() = this;
+    if (!eng::SingleInstance<EmojiManager>::Claim(this)) eng::Object::Destroy(gameObject());
 }
 
 void EmojiManager::Start() { Player = eng::GameObject::FindWithTag("Player"); }
 
 void EmojiManager::OnDestroy() {
-    if (Instance() == this) InstanceSlot().Reset();
+    eng::SingleInstance<EmojiManager>::Release(this);
 }
 
 void EmojiManager::PlayReaction(Reaction React) {

@@ -36,8 +36,6 @@ public:
     /// Shows a random emoji of the reaction's list.
     void PlayReaction(Reaction React);
 
-private:
-    static eng::Handle<EmojiManager>& InstanceSlot();
 };
 
 }  // namespace game

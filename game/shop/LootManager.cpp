@@ -1,26 +1,19 @@
 #include "game/shop/LootManager.h"
 
+#include "engine/core/SingleInstance.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/shop/ShopManager.h"
 
 namespace game {
 
-namespace {
-eng::Handle<LootManager>& TheInstance() {
-    static eng::Handle<LootManager> h;
-    return h;
-}
-}  // namespace
-
-LootManager* LootManager::Instance() { return TheInstance().Get(); }
+LootManager* LootManager::Instance() { return eng::SingleInstance<LootManager>::Get(); }
 
 void LootManager::Awake() {
-    if (LootManager* existing = Instance(); existing && existing != this) {
+    if (!eng::SingleInstance<LootManager>::Claim(this)) {
         eng::Object::Destroy(gameObject());
         return;
     }
-    TheInstance() = eng::Handle<LootManager>(this);
 }
 
 void LootManager::LootCollected(LootType kind, int amount) {

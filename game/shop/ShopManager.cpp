@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/SingleInstance.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/progress/GameManager.h"
@@ -13,10 +14,6 @@
 namespace game {
 
 namespace {
-eng::Handle<ShopManager>& TheInstance() {
-    static eng::Handle<ShopManager> h;
-    return h;
-}
 
 // Prices after a cut are truncated toward zero; the share off is kept within 0 to 1 so that a
 // cut can never raise a price or turn it negative.
@@ -37,14 +34,13 @@ int32_t SaturatingAdd(int32_t a, int32_t b) {
 }
 }  // namespace
 
-ShopManager* ShopManager::Instance() { return TheInstance().Get(); }
+ShopManager* ShopManager::Instance() { return eng::SingleInstance<ShopManager>::Get(); }
 
 void ShopManager::Awake() {
-    if (ShopManager* existing = Instance(); existing && existing != this) {
+    if (!eng::SingleInstance<ShopManager>::Claim(this)) {
         eng::Object::Destroy(gameObject());
         return;
     }
-    TheInstance() = eng::Handle<ShopManager>(this);
     CoinEconomy::SetCurrent(this);
 }
 

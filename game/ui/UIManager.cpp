@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/SingleInstance.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -37,11 +38,6 @@ namespace game {
 using eng::Log;
 
 namespace {
-
-eng::Handle<UIManager>& TheInstance() {
-    static eng::Handle<UIManager> h;
-    return h;
-}
 
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
@@ -84,7 +80,7 @@ void ShowRewarded(RewardedVideoAdType type) {
 
 }  // namespace
 
-UIManager* UIManager::Instance() { return TheInstance().Get(); }
+UIManager* UIManager::Instance() { return eng::SingleInstance<UIManager>::Get(); }
 
 void UIManager::SetShown(eng::GameObject* g, bool shown) {
     if (g) g->SetActive(shown);
@@ -110,11 +106,10 @@ void UIManager::SetTimeScale(float scale) {
 // ---- life cycle -------------------------------------------------------------------------------
 
 void UIManager::Awake() {
-    if (UIManager* existing = Instance(); existing && existing != this) {
+    if (!eng::SingleInstance<UIManager>::Claim(this)) {
         eng::Object::Destroy(gameObject());
         return;
     }
-    TheInstance() = eng::Handle<UIManager>(this);
     isInstance_ = true;
     OfferPriceDisplay::SetCurrent(this);
     vibrationManager = eng::FindObjectOfType<VibrationManager>();
@@ -191,7 +186,7 @@ void UIManager::OnApplicationPause(bool paused) {
 
 void UIManager::OnDestroy() {
     UnsubscribeAdEvents();
-    if (isInstance_ && TheInstance().Get() == this) TheInstance().Reset();
+    if (isInstance_) eng::SingleInstance<UIManager>::Release(this);
 }
 
 void UIManager::SubscribeAdEvents() {

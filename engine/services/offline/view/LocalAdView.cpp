@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/SingleInstance.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -27,10 +28,6 @@ const Color kPillDark = Color(0.08f, 0.10f, 0.23f, 0.85f);
 constexpr float kHeaderHeight = 150.0f;  ///< canvas units at the top of the card
 constexpr float kFooterHeight = 250.0f;  ///< canvas units under the creative
 
-Handle<LocalAdView>& TheView() {
-    static Handle<LocalAdView> view;
-    return view;
-}
 
 // The creative's backdrop: a vertical gradient in a 1x256 texture, stretched over the frame.
 // Sampling from half a texel in keeps the ends from bleeding into each other.
@@ -79,7 +76,7 @@ Vector2 BannerAnchor(BannerPosition p) {
 
 }  // namespace
 
-LocalAdView* LocalAdView::Instance() { return TheView().Get(); }
+LocalAdView* LocalAdView::Instance() { return SingleInstance<LocalAdView>::Get(); }
 
 LocalAdView* LocalAdView::Create() {
     if (LocalAdView* v = Instance()) return v;
@@ -93,7 +90,7 @@ LocalAdView* LocalAdView::Create() {
     canvas->screenMatchMode = ScreenMatchMode::Expand;
     LocalAdView* view = root->AddComponent<LocalAdView>();
     view->Build();
-    TheView() = view;
+    SingleInstance<LocalAdView>::Claim(view);
     view->Sync();
     return view;
 }
