@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/SingleInstance.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -25,11 +26,6 @@ using eng::Log;
 
 namespace {
 
-eng::Handle<ShopUIManager>& TheInstance() {
-    static eng::Handle<ShopUIManager> h;
-    return h;
-}
-
 bool ShopVideoReady() {
     AdsManager* ads = AdsManager::Instance();
     return ads && ads->IsRewardedVideoAdReady(RewardedVideoAdType::RewardedVideoShopCoins);
@@ -51,7 +47,7 @@ int TabOf(const Unlockable& item) {
 
 }  // namespace
 
-ShopUIManager* ShopUIManager::Instance() { return TheInstance().Get(); }
+ShopUIManager* ShopUIManager::Instance() { return eng::SingleInstance<ShopUIManager>::Get(); }
 
 std::array<eng::GameObject*, 5> ShopUIManager::Containers() const {
     return {CharactersTab.Get(), HeadTab.Get(), FaceTab.Get(), BodyTab.Get(), MovementTab.Get()};
@@ -74,17 +70,16 @@ eng::ScrollRect* ShopUIManager::PageScrollOf(eng::GameObject* container) {
 }
 
 void ShopUIManager::Awake() {
-    if (ShopUIManager* existing = Instance(); existing && existing != this) {
+    if (!eng::SingleInstance<ShopUIManager>::Claim(this)) {
         eng::Object::Destroy(gameObject());
         return;
     }
-    TheInstance() = eng::Handle<ShopUIManager>(this);
     isInstance_ = true;
 }
 
 void ShopUIManager::OnDestroy() {
     if (sdk_ && &eng::Services::Ads() == sdk_) sdk_->OnRewardedVideoLoadedEvent.UnsubscribeOwner(this);
-    if (isInstance_ && TheInstance().Get() == this) TheInstance().Reset();
+    if (isInstance_) eng::SingleInstance<ShopUIManager>::Release(this);
 }
 
 void ShopUIManager::Start() {
