@@ -279,6 +279,7 @@ void Runtime::DestroyNow(GameObject* g) {
         for (auto& c : x->components_) c->destroyRequested_ = true;
     }
     std::vector<ObjectId> ids;
+    ids.reserve(tree.size());
     for (GameObject* x : tree) ids.push_back(x->Id());
     for (GameObject* x : tree) {
         for (size_t i = 0; i < x->components_.size(); ++i) {

@@ -63,7 +63,8 @@ bool GlRenderTarget::Ensure(int width, int height) {
     }
     if (depthTexture_) {
         glBindTexture(GL_TEXTURE_2D, depthTexture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
         // Outside the map reads the border at the far depth: lit, with no test in the shader.
         SetTextureSampling(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_BORDER);
         const float border[4] = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -67,8 +67,8 @@ struct RenderSystem::Impl {
     void DrawFrame(const Window& window, int w, int h);
     // The scale of the 3D scene this frame, logged when it changes.
     void ChooseSceneScale(const Window& window, int w, int h);
-    void RenderCamera(const Camera& cam, GLuint target, int w, int h, const Light* sun, const render::ShadowSetup& shadow,
-                      const EnvironmentSettings& env, bool drawDebug);
+    void RenderCamera(const Camera& cam, GLuint target, int w, int h, const Light* sun,
+                      const render::ShadowSetup& shadow, const EnvironmentSettings& env, bool drawDebug);
     // Stretches the smaller scene target over the window.
     void Upscale(int w, int h);
     void DrawOverlays(int w, int h);
@@ -84,10 +84,10 @@ void RenderSystem::Impl::Start(const Window& window) {
     }
     initialised = true;
     std::string error;
-    const bool built = ctx.Init(&error) && shadows.Init(&error) && opaque.Init(&error) && outlines.Init(&error) &&
-                       render::BuildProgram(upscale, "upscale", shaders::kFullscreenVertex, shaders::kUpscaleFragment, {},
-                                            &error) &&
-                       debug.Init(&error) && particles.Init(&error);
+    const bool built =
+        ctx.Init(&error) && shadows.Init(&error) && opaque.Init(&error) && outlines.Init(&error) &&
+        render::BuildProgram(upscale, "upscale", shaders::kFullscreenVertex, shaders::kUpscaleFragment, {}, &error) &&
+        debug.Init(&error) && particles.Init(&error);
     if (!built) {
         Log::Error("Renderer cannot start: " + error);
         return;
@@ -110,7 +110,7 @@ void RenderSystem::Impl::ChooseSceneScale(const Window& window, int w, int h) {
     if (scale == sceneScale) return;
     sceneScale = scale;
     const RenderQuality& q = ctx.quality;
-    const std::string why = scaleForced                                  ? "set by TUMBLE_RENDER_SCALE"
+    const std::string why = scaleForced ? "set by TUMBLE_RENDER_SCALE"
                             : q.maxScenePixels > 0 && scale < q.renderScale
                                 ? fmt::format("software rasteriser, window over {} pixels", q.maxScenePixels)
                             : scale < 1.0f ? "render quality setting"
@@ -124,7 +124,8 @@ void RenderSystem::Impl::DrawFrame(const Window& window, int w, int h) {
     std::vector<Camera*> cameras;
     for (Camera* c : Camera::allCameras())
         if (!c->IsDestroyRequested()) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     Camera* mainCam = Camera::main();
     Camera* shadowCam = mainCam ? mainCam : (cameras.empty() ? nullptr : cameras.front());
     Light* sun = Light::sun();
@@ -156,7 +157,8 @@ void RenderSystem::Impl::DrawFrame(const Window& window, int w, int h) {
 }
 
 void RenderSystem::Impl::RenderCamera(const Camera& cam, GLuint target, int w, int h, const Light* sun,
-                                      const render::ShadowSetup& shadow, const EnvironmentSettings& env, bool drawDebug) {
+                                      const render::ShadowSetup& shadow, const EnvironmentSettings& env,
+                                      bool drawDebug) {
     render::CameraView view;
     view.camera = &cam;
     view.viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();

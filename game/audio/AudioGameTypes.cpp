@@ -17,6 +17,7 @@ void RegisterGameAudioTypes() {
     done = true;
     eng::RegisterAudioTypes();
     std::vector<std::pair<std::string, int>> sounds;
+    sounds.reserve(kSoundCount);
     for (int i = 0; i < kSoundCount; ++i) sounds.emplace_back(SoundName(static_cast<Sound>(i)), i);
     eng::RegisterEnum<Sound>("Sound", std::move(sounds));
     eng::RegisterRecord<SoundAudioClip>("SoundAudioClip")

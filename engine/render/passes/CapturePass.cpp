@@ -25,8 +25,10 @@ void CapturePass::Capture(bool ready, int w, int h) {
         std::string error;
         const bool ok = ready && WritePngRgb(shot.path, w, h, pixels, &error);
         if (!ready) error = "the renderer could not start";
-        if (ok) Log::Infof("Screenshot saved to {}", shot.path);
-        else Log::Errorf("Screenshot {} failed: {}", shot.path, error);
+        if (ok)
+            Log::Infof("Screenshot saved to {}", shot.path);
+        else
+            Log::Errorf("Screenshot {} failed: {}", shot.path, error);
         if (shot.done) shot.done(ok, error);
     }
 }

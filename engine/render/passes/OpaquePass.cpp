@@ -67,8 +67,10 @@ void OpaquePass::Collect(const RenderContext& ctx, const CameraView& view, std::
         const SceneMesh& m = ctx.sceneMeshes[i];
         if (!SeenBy(m, *view.camera) || !Intersects(frustum, m.bounds)) continue;
         const float distance = Vector3::Distance(m.bounds.center, view.position);
-        if (m.transparent) transparent.push_back({&m, distance});
-        else entries_.push_back({SceneKey(m, RenderContext::VariantOf(m, view.shadowMode)), distance, i});
+        if (m.transparent)
+            transparent.push_back({&m, distance});
+        else
+            entries_.push_back({SceneKey(m, RenderContext::VariantOf(m, view.shadowMode)), distance, i});
     }
     GroupIntoRuns(entries_, runs_);
 }

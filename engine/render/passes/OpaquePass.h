@@ -26,7 +26,8 @@ private:
     // The light, shadow, fog and vignette uniforms of every mesh program, for this camera.
     void SetSceneUniforms(RenderContext& ctx, const CameraView& view, const Light* sun, Vector3 sunDir, Color sunColor,
                           const ShadowSetup& shadow, const EnvironmentSettings& env) const;
-    void DrawSky(RenderContext& ctx, const CameraView& view, Vector3 sunDir, Color sunColor, const EnvironmentSettings& env);
+    void DrawSky(RenderContext& ctx, const CameraView& view, Vector3 sunDir, Color sunColor,
+                 const EnvironmentSettings& env);
 
     GlProgram sky_;
     std::vector<BatchEntry> entries_;

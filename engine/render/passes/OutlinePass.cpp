@@ -36,9 +36,11 @@ bool OutlinePass::ScreenRect(const std::vector<const MeshRenderer*>& parts, cons
         }
     }
     rect.x0 = std::clamp(static_cast<int>((std::max(minX, -1.0f) * 0.5f + 0.5f) * static_cast<float>(w) - pad), 0, w);
-    rect.x1 = std::clamp(static_cast<int>((std::min(maxX, 1.0f) * 0.5f + 0.5f) * static_cast<float>(w) + pad) + 1, 0, w);
+    rect.x1 =
+        std::clamp(static_cast<int>((std::min(maxX, 1.0f) * 0.5f + 0.5f) * static_cast<float>(w) + pad) + 1, 0, w);
     rect.y0 = std::clamp(static_cast<int>((std::max(minY, -1.0f) * 0.5f + 0.5f) * static_cast<float>(h) - pad), 0, h);
-    rect.y1 = std::clamp(static_cast<int>((std::min(maxY, 1.0f) * 0.5f + 0.5f) * static_cast<float>(h) + pad) + 1, 0, h);
+    rect.y1 =
+        std::clamp(static_cast<int>((std::min(maxY, 1.0f) * 0.5f + 0.5f) * static_cast<float>(h) + pad) + 1, 0, h);
     return rect.x1 > rect.x0 && rect.y1 > rect.y0;
 }
 

@@ -90,8 +90,10 @@ void ParticlePass::Draw(RenderContext& ctx, const ParticleSystem& ps, const Came
     program.Set("uFog", Vector3(env.fogStartDistance, env.fogEndDistance, env.fog ? 1.0f : 0.0f));
     program.SetRgb("uFogColor", env.fogColor);
     program.Set("uVignette", view.vignette);
-    if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (additive)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, instances_);

@@ -71,12 +71,14 @@ bool Visible(const Renderer& r, const Camera* cam) {
     return !cam || cam->cullingMask.Contains(r.gameObject()->layer());
 }
 
-bool SeenBy(const SceneMesh& m, const Camera& cam) { return cam.cullingMask.Contains(m.renderer->gameObject()->layer()); }
+bool SeenBy(const SceneMesh& m, const Camera& cam) {
+    return cam.cullingMask.Contains(m.renderer->gameObject()->layer());
+}
 
 bool BuildProgram(GlProgram& program, const std::string& name, const char* vertex, const char* fragment,
                   const std::vector<std::string>& defines, std::string* error) {
-    return program.Build(name.c_str(), shaders::Expand(vertex, defines).c_str(), shaders::Expand(fragment, defines).c_str(),
-                         error);
+    return program.Build(name.c_str(), shaders::Expand(vertex, defines).c_str(),
+                         shaders::Expand(fragment, defines).c_str(), error);
 }
 
 uint64_t SceneKey(const SceneMesh& m, int variant) {
@@ -102,12 +104,13 @@ bool RenderContext::Init(std::string* error) {
         const char* name;
         std::vector<std::string> defines;
     };
-    const Build builds[kMeshVariants] = {
-        {"mesh", {}}, {"mesh lit", {"LIT"}}, {"mesh shadowed", {"LIT", "SHADOWED"}},
-        {"mesh soft", {"LIT", "SHADOWED", "SOFT_SHADOWED"}}};
+    const Build builds[kMeshVariants] = {{"mesh", {}},
+                                         {"mesh lit", {"LIT"}},
+                                         {"mesh shadowed", {"LIT", "SHADOWED"}},
+                                         {"mesh soft", {"LIT", "SHADOWED", "SOFT_SHADOWED"}}};
     for (int v = 0; v < kMeshVariants; ++v) {
-        if (!BuildProgram(meshPrograms[v], builds[v].name, shaders::kMeshVertex, shaders::kMeshFragment, builds[v].defines,
-                          error))
+        if (!BuildProgram(meshPrograms[v], builds[v].name, shaders::kMeshVertex, shaders::kMeshFragment,
+                          builds[v].defines, error))
             return false;
         meshDoubleSidedLoc_[v] = meshPrograms[v].Loc("uDoubleSided");
     }
@@ -128,11 +131,14 @@ GpuMesh& RenderContext::Upload(const Mesh& mesh) {
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, color)));
         // Per-instance data (MeshInstance); DrawRuns points these at each run's instances.
         for (GLuint a = 3; a <= 10; ++a) {
             glEnableVertexAttribArray(a);
@@ -152,10 +158,11 @@ GpuMesh& RenderContext::Upload(const Mesh& mesh) {
         Color c = i < mesh.colors().size() ? mesh.colors()[i] : Color::White();
         vertices[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
     }
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STATIC_DRAW);
-    const auto& idx = mesh.triangles();
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, valid ? static_cast<GLsizeiptr>(idx.size() * 4) : 0, valid ? idx.data() : nullptr,
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
                  GL_STATIC_DRAW);
+    const auto& idx = mesh.triangles();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, valid ? static_cast<GLsizeiptr>(idx.size() * 4) : 0,
+                 valid ? idx.data() : nullptr, GL_STATIC_DRAW);
     g.indexCount = valid ? static_cast<GLsizei>(idx.size()) : 0;
     g.version = mesh.version();
     return g;
@@ -185,9 +192,10 @@ void RenderContext::GatherScene(const Camera* camera, int heightPx) {
     if (camera) {
         eye = camera->transform()->position();
         const float halfHeight = 0.5f * static_cast<float>(heightPx);
-        pixelsPerMetre = camera->orthographic
-                             ? halfHeight / std::max(1e-3f, camera->orthographicSize)
-                             : halfHeight / std::tan(Mathf::Clamp(camera->fieldOfView, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
+        pixelsPerMetre =
+            camera->orthographic
+                ? halfHeight / std::max(1e-3f, camera->orthographicSize)
+                : halfHeight / std::tan(Mathf::Clamp(camera->fieldOfView, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
     }
     for (Renderer* r : Renderer::All()) {
         auto* mr = dynamic_cast<MeshRenderer*>(r);
@@ -197,7 +205,8 @@ void RenderContext::GatherScene(const Camera* camera, int heightPx) {
         if (!mr->mesh && camera) {
             const Bounds world = MeshRenderer::WorldBounds(drawn->bounds(), model);
             const float radius = std::max({world.extents.x, world.extents.y, world.extents.z});
-            const float distance = camera->orthographic ? 1.0f : std::max(1e-3f, Vector3::Distance(world.center, eye) - radius);
+            const float distance =
+                camera->orthographic ? 1.0f : std::max(1e-3f, Vector3::Distance(world.center, eye) - radius);
             const int level = Mesh::PrimitiveDetailFor(mr->primitive, radius * pixelsPerMetre / distance);
             if (level > 0) drawn = Mesh::Primitive(mr->primitive, level).get();
         }
@@ -223,10 +232,11 @@ void RenderContext::DrawRuns(const std::vector<SceneMesh>& items, const std::vec
     if (groups.empty()) return;
     instanceData_.clear();
     for (const BatchRun& run : groups)
-        for (uint32_t i = run.first; i < run.first + run.count; ++i) instanceData_.push_back(items[list[i].item].instance);
+        for (uint32_t i = run.first; i < run.first + run.count; ++i)
+            instanceData_.push_back(items[list[i].item].instance);
     glBindBuffer(GL_ARRAY_BUFFER, meshInstanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(MeshInstance)), instanceData_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(MeshInstance)),
+                 instanceData_.data(), GL_STREAM_DRAW);
     size_t offset = 0;
     for (const BatchRun& run : groups) {
         const size_t base = offset;
@@ -243,15 +253,18 @@ void RenderContext::DrawRuns(const std::vector<SceneMesh>& items, const std::vec
             }
             glUniform1i(meshDoubleSidedLoc_[variant], doubleSided ? 1 : 0);
         }
-        if (doubleSided) glDisable(GL_CULL_FACE);
-        else glEnable(GL_CULL_FACE);
+        if (doubleSided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, meshInstanceBuffer_);
         const GLsizei stride = sizeof(MeshInstance);
         auto at = [&](size_t field) { return reinterpret_cast<void*>(base * sizeof(MeshInstance) + field); };
         for (GLuint row = 0; row < 3; ++row) {
             glVertexAttribPointer(3 + row, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, model) + row * 16));
-            glVertexAttribPointer(6 + row, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, normal) + row * 12));
+            glVertexAttribPointer(6 + row, 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(MeshInstance, normal) + row * 12));
         }
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
         glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, emission)));

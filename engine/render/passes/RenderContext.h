@@ -80,9 +80,9 @@ struct CameraView {
     const Camera* camera = nullptr;
     Matrix4x4 viewProj;
     Vector3 position;
-    Vector3 vignette;      ///< 1 / target width, 1 / target height, strength
-    int shadowMode = 0;    ///< the shadow setup's mode, 0 without shadows
-    GLuint target = 0;     ///< framebuffer the camera draws into
+    Vector3 vignette;           ///< 1 / target width, 1 / target height, strength
+    int shadowMode = 0;         ///< the shadow setup's mode, 0 without shadows
+    GLuint target = 0;          ///< framebuffer the camera draws into
     int width = 0, height = 0;  ///< of the target, in pixels
 };
 

@@ -17,7 +17,8 @@ bool ShadowPass::Init(std::string* error) {
     return BuildProgram(program_, "shadow", shaders::kShadowVertex, shaders::kShadowFragment, {}, error);
 }
 
-ShadowSetup ShadowPass::Run(RenderContext& ctx, const Camera* camera, const Light* sun, const EnvironmentSettings& env) {
+ShadowSetup ShadowPass::Run(RenderContext& ctx, const Camera* camera, const Light* sun,
+                            const EnvironmentSettings& env) {
     ShadowSetup s;
     if (!camera || !sun || sun->shadows == LightShadows::None || sun->shadowStrength <= 0.0f) return s;
     const int size = std::clamp(std::min(env.shadowResolution, ctx.quality.maxShadowResolution), 256, 4096);
@@ -100,7 +101,8 @@ bool ShadowPass::FitRegion(const RenderContext& ctx, const Camera& camera, const
     return hi.x > lo.x && hi.y > lo.y;
 }
 
-uint64_t ShadowPass::SortCasters(RenderContext& ctx, const ShadowFitBox& box, int size, const Matrix4x4& lightViewProj) {
+uint64_t ShadowPass::SortCasters(RenderContext& ctx, const ShadowFitBox& box, int size,
+                                 const Matrix4x4& lightViewProj) {
     // Casters that kept their pose for a while go to the cached map; the rest are drawn over a
     // copy of it every frame.
     const Frustum lightFrustum = ExtractFrustum(lightViewProj);
@@ -115,9 +117,9 @@ uint64_t ShadowPass::SortCasters(RenderContext& ctx, const ShadowFitBox& box, in
         if (!m.renderer->castShadows || m.transparent || !Intersects(lightFrustum, m.bounds)) continue;
         if (!m.renderer->mesh) {
             const float reach = std::max({m.bounds.extents.x, m.bounds.extents.y, m.bounds.extents.z});
-            m.casterMesh =
-                Mesh::Primitive(m.renderer->primitive, Mesh::PrimitiveDetailFor(m.renderer->primitive, reach * texelsPerMetre))
-                    .get();
+            m.casterMesh = Mesh::Primitive(m.renderer->primitive,
+                                           Mesh::PrimitiveDetailFor(m.renderer->primitive, reach * texelsPerMetre))
+                               .get();
         }
         const uint64_t pose =
             ShadowCache::PoseHash(m.casterMesh->uniqueId(), m.casterMesh->version(), m.doubleSided, m.model);
@@ -154,13 +156,13 @@ GLuint ShadowPass::UpdateMaps(RenderContext& ctx, const ShadowSetup& s, int size
     const std::array<int, 4> dirty = MovingTexels(ctx, s.shadowMatrix, size);
     std::array<int, 4> restore = {0, 0, size, size};
     if (liveBase_ == restingSignature_)
-        restore = {std::min(dirty[0], liveDirty_[0]), std::min(dirty[1], liveDirty_[1]), std::max(dirty[2], liveDirty_[2]),
-                   std::max(dirty[3], liveDirty_[3])};
+        restore = {std::min(dirty[0], liveDirty_[0]), std::min(dirty[1], liveDirty_[1]),
+                   std::max(dirty[2], liveDirty_[2]), std::max(dirty[3], liveDirty_[3])};
     if (restore[2] > restore[0] && restore[3] > restore[1]) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, resting_.framebuffer());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, live_.framebuffer());
-        glBlitFramebuffer(restore[0], restore[1], restore[2], restore[3], restore[0], restore[1], restore[2], restore[3],
-                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(restore[0], restore[1], restore[2], restore[3], restore[0], restore[1], restore[2],
+                          restore[3], GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     }
     DrawCasters(ctx, live_, false, moving_, s.lightViewProj);
     liveBase_ = restingSignature_;
@@ -173,7 +175,8 @@ std::array<int, 4> ShadowPass::MovingTexels(const RenderContext& ctx, const Matr
     for (const BatchEntry& e : moving_) {
         const Bounds& b = ctx.sceneMeshes[e.item].bounds;
         for (int c = 0; c < 8; ++c) {
-            const Vector3 p(c & 1 ? b.Max().x : b.Min().x, c & 2 ? b.Max().y : b.Min().y, c & 4 ? b.Max().z : b.Min().z);
+            const Vector3 p(c & 1 ? b.Max().x : b.Min().x, c & 2 ? b.Max().y : b.Min().y,
+                            c & 4 ? b.Max().z : b.Min().z);
             const Vector3 t = shadowMatrix.MultiplyPoint3x4(p) * static_cast<float>(size);
             dirty[0] = std::min(dirty[0], static_cast<int>(std::floor(t.x)) - 2);
             dirty[1] = std::min(dirty[1], static_cast<int>(std::floor(t.y)) - 2);
@@ -191,8 +194,8 @@ void ShadowPass::EnsureMaps(int size) {
     if (liveMade || restingMade) restingSignature_ = liveBase_ = 0;
 }
 
-void ShadowPass::DrawCasters(RenderContext& ctx, const GlRenderTarget& map, bool clear, std::vector<BatchEntry>& casters,
-                             const Matrix4x4& lightViewProj) {
+void ShadowPass::DrawCasters(RenderContext& ctx, const GlRenderTarget& map, bool clear,
+                             std::vector<BatchEntry>& casters, const Matrix4x4& lightViewProj) {
     map.Bind();
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);

@@ -21,7 +21,8 @@ void TransparentPass::Run(RenderContext& ctx, const CameraView& view, const std:
             continue;
         queue_.push_back({Vector3::Distance(ps->transform()->position(), view.position), nullptr, ps});
     }
-    std::stable_sort(queue_.begin(), queue_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    std::stable_sort(queue_.begin(), queue_.end(),
+                     [](const Item& a, const Item& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -11,8 +11,8 @@ namespace eng::render {
 class TransparentPass {
 public:
     /// Draws `meshes` (what the opaque pass picked out) and the particle systems `view` sees.
-    void Run(RenderContext& ctx, const CameraView& view, const std::vector<DrawItem>& meshes, const EnvironmentSettings& env,
-             ParticlePass& particles);
+    void Run(RenderContext& ctx, const CameraView& view, const std::vector<DrawItem>& meshes,
+             const EnvironmentSettings& env, ParticlePass& particles);
 
 private:
     struct Item {

@@ -78,7 +78,8 @@ LocalAdNetworkSettings LocalAdNetworkSettings::Load(const std::filesystem::path&
     LocalAdNetworkSettings s;
     for (const auto& [key, value] : doc.items()) {
         const auto& fields = SettingsFields();
-        auto it = std::find_if(fields.begin(), fields.end(), [&](const SettingsField& f) { return key == f.key; });
+        const std::string& name = key;  // clang before 16 cannot capture a structured binding (clang-tidy reads this)
+        auto it = std::find_if(fields.begin(), fields.end(), [&](const SettingsField& f) { return name == f.key; });
         if (it == fields.end()) return fail("unknown key \"" + key + "\"");
         if (it->flag) {
             if (!value.is_boolean()) return fail("\"" + key + "\" must be true or false");
