@@ -58,10 +58,13 @@ void RegisterPhysicsTypes() {
     RegisterEnum<ConfigurableJointMotion>("ConfigurableJointMotion", {{"Locked", 0}, {"Limited", 1}, {"Free", 2}});
     RegisterEnum<RotationDriveMode>("RotationDriveMode", {{"XYAndZ", 0}, {"Slerp", 1}});
 
+    RegisterEnum<PhysicMaterialCombine>("PhysicMaterialCombine",
+                                        {{"Average", 0}, {"Minimum", 1}, {"Multiply", 2}, {"Maximum", 3}});
     RegisterRecord<PhysicMaterial>("PhysicMaterial")
         .Field("dynamicFriction", &PhysicMaterial::dynamicFriction)
         .Field("staticFriction", &PhysicMaterial::staticFriction)
-        .Field("bounciness", &PhysicMaterial::bounciness);
+        .Field("bounciness", &PhysicMaterial::bounciness)
+        .Field("frictionCombine", &PhysicMaterial::frictionCombine);
     RegisterRecord<JointDrive>("JointDrive")
         .Field("positionSpring", &JointDrive::positionSpring)
         .Field("positionDamper", &JointDrive::positionDamper)

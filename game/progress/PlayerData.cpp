@@ -381,6 +381,7 @@ bool PlayerData::Repair(const std::string& file) {
     repaired = RepairCounters(file) || repaired;
     repaired = RepairLevels(file) || repaired;
     repaired = RepairCharacter(file, droppedEquipped) || repaired;
+    repaired = AddNewShopItems(file) || repaired;
     if (usedCharacter && !IsSafeItemId(usedCharacter->uniqueID)) usedCharacter.reset();
     return repaired;
 }
@@ -522,6 +523,50 @@ bool PlayerData::RepairCharacter(const std::string& file, bool droppedEquipped) 
     else
         Log::Errorf("{}: no character is equipped; playing \"{}\"", file, found->uniqueID);
     return true;
+}
+
+namespace {
+/// Inserts a fresh copy (made by `make`) of every catalogue record missing from `list` at its
+/// catalogue place: after the last record of the save that comes before it in the catalogue.
+template <class Record, class List, class Make>
+int AddMissing(const std::vector<Record>& catalogue, List& list, Make make) {
+    int added = 0;
+    size_t at = 0;  // where the next missing record goes
+    for (const Record& known : catalogue) {
+        const auto it = std::find_if(list.begin(), list.end(),
+                                     [&](const auto& mine) { return mine && mine->uniqueID == known.uniqueID; });
+        if (it != list.end()) {
+            at = std::max(at, static_cast<size_t>(it - list.begin()) + 1);
+            continue;
+        }
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), make(known));
+        ++at;
+        ++added;
+    }
+    return added;
+}
+}  // namespace
+
+bool PlayerData::AddNewShopItems(const std::string& file) {
+    int added = 0;
+    if (const auto& db = S().characters) {
+        added += AddMissing(db->characters, characters, [&](const CharacterData& c) {
+            auto copy = std::make_shared<CharacterData>();
+            copy->CopyProgressFieldsFrom(c);
+            Log::Infof("{}: the character \"{}\" is new in the shop; added it", file, c.uniqueID);
+            return copy;
+        });
+    }
+    if (const auto& db = S().accessories) {
+        added += AddMissing(db->accessories, accessories, [&](const AccessoryData& a) {
+            auto copy = std::make_shared<AccessoryData>();
+            copy->CopyProgressFieldsFrom(a);
+            copy->accessoryType = a.accessoryType;
+            Log::Infof("{}: the accessory \"{}\" is new in the shop; added it", file, a.uniqueID);
+            return copy;
+        });
+    }
+    return added > 0;
 }
 
 }  // namespace game

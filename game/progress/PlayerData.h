@@ -90,6 +90,9 @@ private:
     bool RepairCounters(const std::string& file);
     bool RepairLevels(const std::string& file);
     bool RepairCharacter(const std::string& file, bool droppedEquipped);
+    /// Adds the catalogue's characters and accessories that the save does not hold yet (a save
+    /// made before they were sold), as a new save would hold them, in catalogue order.
+    bool AddNewShopItems(const std::string& file);
     static std::unique_ptr<PlayerData> ReadFile(const std::filesystem::path& file, std::string* error);
     static void RecoverFrom(const std::filesystem::path& file, const std::string& problem);
 };

@@ -1,5 +1,6 @@
 #include "game/props/PropsTypes.h"
 
+#include "engine/anim/TenticalArm.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider.h"
@@ -8,6 +9,9 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/UiEvents.h"
 #include "game/props/FollowPlayer.h"
+#include "game/props/GrabController.h"
+#include "game/props/HandController.h"
+#include "game/props/LarkspinCharacterController.h"
 #include "game/props/ObjectThrowing.h"
 #include "game/props/ObjectThrowingManager.h"
 #include "game/props/ParticleEmitController.h"
@@ -34,6 +38,24 @@ void RegisterPropsTypes() {
     eng::RegisterComponent<FollowPlayer>("FollowPlayer")
         .Field("target", &FollowPlayer::target)
         .Field("offset", &FollowPlayer::offset);
+    eng::RegisterComponent<LarkspinCharacterController>("LarkspinCharacterController")
+        .Field("Gravity", &LarkspinCharacterController::Gravity)
+        .Field("AnimatedMesh", &LarkspinCharacterController::AnimatedMesh)
+        .Field("MoveSpeed", &LarkspinCharacterController::MoveSpeed)
+        .Field("LookSpeed", &LarkspinCharacterController::LookSpeed)
+        .Field("HeavyObjectSpeed", &LarkspinCharacterController::HeavyObjectSpeed)
+        .Field("LiftHeight", &LarkspinCharacterController::LiftHeight)
+        .Field("LeftHandIK", &LarkspinCharacterController::LeftHandIK)
+        .Field("RightHandIK", &LarkspinCharacterController::RightHandIK)
+        .Field("Hip", &LarkspinCharacterController::Hip)
+        .Field("walkingParticle", &LarkspinCharacterController::walkingParticle);
+    eng::RegisterComponent<GrabController>("GrabController")
+        .Field("dropTrigger", &GrabController::dropTrigger)
+        .Field("DragHand", static_cast<eng::Handle<eng::Transform> GrabController::*>(&GrabController::DragHand))
+        .Field("UseThrowPoint", &GrabController::UseThrowPoint)
+        .Field("ReleaseDistance", &GrabController::ReleaseDistance);
+    eng::RegisterComponent<HandController>("HandController")
+        .Field("DragHand", static_cast<eng::Handle<eng::Transform> HandController::*>(&HandController::DragHand));
 
     eng::UiEvents::RegisterOperation<ObjectThrowingManager>("AddThrowableClassToThrowables",
                                                             &ObjectThrowingManager::AddThrowableClassToThrowables);

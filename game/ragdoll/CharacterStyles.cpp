@@ -131,6 +131,39 @@ const std::vector<CharacterStyle>& CharacterStyles() {
         s.moveSpeed = 5.8f;
         s.jumpForce = 4.4f;
         v.push_back(s);
+
+        // The two carriers: animated bodies that hold props in both hands instead of the ragdoll.
+        s = {};
+        s.id = "carrier_porter";
+        s.name = "Porter Pat";
+        s.feature = CharacterFeature::Cap;
+        s.body = CharacterBody::GrabCarrier;
+        s.height = 1.02f;
+        s.girth = 1.06f;
+        s.skin = C(0.90f, 0.68f, 0.52f);
+        s.hair = C(0.55f, 0.30f, 0.12f);
+        s.shirt = C(0.98f, 0.80f, 0.10f);
+        s.trousers = C(0.20f, 0.42f, 0.30f);
+        s.shoes = C(0.30f, 0.20f, 0.12f);
+        s.accent = C(0.20f, 0.42f, 0.30f);
+        s.moveSpeed = 5.0f;
+        v.push_back(s);
+
+        s = {};
+        s.id = "carrier_courier";
+        s.name = "Courier Kit";
+        s.feature = CharacterFeature::Headband;
+        s.body = CharacterBody::HandCarrier;
+        s.height = 0.98f;
+        s.girth = 0.95f;
+        s.skin = C(0.70f, 0.50f, 0.36f);
+        s.hair = C(0.08f, 0.06f, 0.05f);
+        s.shirt = C(0.45f, 0.25f, 0.80f);
+        s.trousers = C(0.12f, 0.12f, 0.14f);
+        s.shoes = C(0.95f, 0.40f, 0.10f);
+        s.accent = C(0.95f, 0.40f, 0.10f);
+        s.moveSpeed = 5.2f;
+        v.push_back(s);
         return v;
     }();
     return styles;

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     for (const game::CharacterStyle& s : game::CharacterStyles()) {
         const std::filesystem::path file = dir / (s.id + ".prefab.json");
         std::ofstream out(file);
-        out << game::MakeCharacterTemplate(s).dump(2) << "\n";
+        out << game::MakePlayableTemplate(s).dump(2) << "\n";
         if (!out) {
             std::fprintf(stderr, "cannot write %s\n", file.c_str());
             return 1;

@@ -671,4 +671,127 @@ nlohmann::ordered_json MakeAnimatedModelTemplate(const CharacterStyle& s, const 
     return file;
 }
 
+namespace {
+/// Adds an IK chain reaching for `target` to the object named `hand` in the tree `o`.
+void AddHandIK(Json& o, const std::string& hand, const std::string& target) {
+    if (o.value("name", std::string()) == hand) {
+        Json ik = Json::object();
+        ik["type"] = "TenticalArm";
+        ik["ChainLength"] = 2;
+        ik["Target"] = target;
+        ik["SnapBackStrength"] = 0.0;
+        if (!o.contains("components")) o["components"] = Json::array();
+        o["components"].push_back(ik);
+        return;
+    }
+    if (o.contains("children"))
+        for (Json& child : o["children"]) AddHandIK(child, hand, target);
+}
+
+/// `path` with the rig's "<id>/Root" moved under the model ("<id>/Model/Root").
+std::string UnderModel(const std::string& id, const std::string& path) {
+    const std::string from = id + "/Root";
+    if (path.rfind(from, 0) != 0) return path;
+    return id + "/Model/Root" + path.substr(from.size());
+}
+}  // namespace
+
+Json MakeCarrierTemplate(const CharacterStyle& s) {
+    const Json rig = MakeCharacterTemplate(s);
+    const float height = 1.8f * s.height;
+    const std::string& id = s.id;
+
+    Json top = Json::object();
+    top["name"] = id;
+    top["tag"] = "Player";
+    top["layer"] = "Player_1";
+    Json components = Json::array();
+    Json body = Json::object();
+    body["type"] = "Rigidbody";
+    body["mass"] = 60.0 * s.massScale;
+    body["useGravity"] = false;
+    body["constraints"] = "FreezeRotation";
+    body["neverSleep"] = true;
+    components.push_back(body);
+    Json capsule = Json::object();
+    capsule["type"] = "CapsuleCollider";
+    capsule["center"] = VectorJson({0.0f, height * 0.5f, 0.0f});
+    capsule["radius"] = std::round(0.33f * s.girth * 1000.0f) / 1000.0f;
+    capsule["height"] = std::round(height * 1000.0f) / 1000.0f;
+    // The walk sets the body's velocity while it is pressed down by the constant fall: it
+    // slides, the floor's friction would hold it back.
+    const Json slippery = Json{{"dynamicFriction", 0.0}, {"staticFriction", 0.0}, {"frictionCombine", "Minimum"}};
+    capsule["material"] = slippery;
+    components.push_back(capsule);
+    Json carrier = Json::object();
+    carrier["type"] = "LarkspinCharacterController";
+    carrier["Gravity"] = 8.0;
+    carrier["AnimatedMesh"] = id + "/Model";
+    // The body walks at MoveSpeed × 0.4 m/s with the default step: the style's speed in m/s.
+    carrier["MoveSpeed"] = std::round(s.moveSpeed / 0.4f * 100.0f) / 100.0f;
+    carrier["LookSpeed"] = 10.0;
+    carrier["HeavyObjectSpeed"] = 0.5;
+    carrier["LiftHeight"] = 0.5;
+    carrier["LeftHandIK"] = id + "/Model/Root/Body/UpperLeftArm/LowerLeftArm/LeftHand";
+    carrier["RightHandIK"] = id + "/Model/Root/Body/UpperRightArm/LowerRightArm/RightHand";
+    carrier["Hip"] = id + "/Model/Root";
+    components.push_back(carrier);
+    // The equipment of the ragdoll's top object, its anchor paths moved under the model.
+    for (const Json& c : rig["root"]["components"]) {
+        const std::string type = c.value("type", std::string());
+        if (type == "APRController") continue;
+        Json copy = c;
+        if (type == "EquipmentSpawner")
+            for (const char* anchor : kAnchorNames)
+                if (copy.contains(anchor)) copy[anchor] = UnderModel(id, copy[anchor].get<std::string>());
+        components.push_back(copy);
+    }
+    top["components"] = components;
+
+    Json children = Json::array();
+    Json model = Json::object();
+    model["name"] = "Model";
+    Json animator = Json::object();
+    animator["type"] = "Animator";
+    animator["controller"] = kCarrierController;
+    model["components"] = Json::array({animator});
+    Json modelChildren = Json::array();
+    for (const Json& child : rig["root"]["children"])
+        if (child.value("name", std::string()) == "Root") modelChildren.push_back(LookOnly(child));
+    model["children"] = modelChildren;
+    AddHandIK(model, "LeftHand", id + "/LeftHandTarget");
+    AddHandIK(model, "RightHand", id + "/RightHandTarget");
+    children.push_back(model);
+    for (const char* name : {"LeftHandTarget", "RightHandTarget"}) {
+        Json t = Json::object();
+        t["name"] = name;
+        t["transform"] = Json{{"position", VectorJson({name[0] == 'L' ? -0.3f : 0.3f, height * 0.5f, 0.6f})}};
+        children.push_back(t);
+    }
+    Json sensor = Json::object();
+    sensor["name"] = "Grab Sensor";
+    sensor["layer"] = "Player_1";
+    sensor["transform"] = Json{{"position", VectorJson({0.0f, height * 0.5f, 0.0f})}};
+    Json sphere = Json::object();
+    sphere["type"] = "SphereCollider";
+    sphere["radius"] = std::round((0.33f * s.girth + 0.2f) * 1000.0f) / 1000.0f;
+    sphere["material"] = slippery;
+    Json grab = Json::object();
+    grab["type"] = s.body == CharacterBody::HandCarrier ? "HandController" : "GrabController";
+    grab["DragHand"] = id + "/Model/Root/Body/UpperRightArm/LowerRightArm/RightHand";
+    if (s.body != CharacterBody::HandCarrier) grab["ReleaseDistance"] = 4.0;
+    sensor["components"] = Json::array({sphere, grab});
+    children.push_back(sensor);
+    top["children"] = children;
+
+    Json file = Json::object();
+    file["// "] = fmt::format("{} ({}): the playable carrier, written by tumble_make_characters.", s.name, id);
+    file["root"] = top;
+    return file;
+}
+
+Json MakePlayableTemplate(const CharacterStyle& s) {
+    return s.body == CharacterBody::Ragdoll ? MakeCharacterTemplate(s) : MakeCarrierTemplate(s);
+}
+
 }  // namespace game

@@ -36,11 +36,17 @@ enum class CharacterFeature {
     NinjaMask,    ///< a hood with an eye slit and a headband with tails
 };
 
+/// What the playable character is: the physics ragdoll, or the animated carrier (a capsule body
+/// with an animated model) with the full grab sensor (GrabController: throw zones, drop zones,
+/// tap to drop) or the simple one (HandController: throw zones only).
+enum class CharacterBody { Ragdoll, GrabCarrier, HandCarrier };
+
 /// Everything that differs between characters.
 struct CharacterStyle {
     std::string id;    ///< the catalogue's uniqueID; the template's resource name
     std::string name;  ///< the catalogue's display name (for the file's comment)
     CharacterFeature feature = CharacterFeature::Cap;
+    CharacterBody body = CharacterBody::Ragdoll;
 
     float height = 1.0f;     ///< scale of lengths (1 = a 1.77 m figure)
     float girth = 1.0f;      ///< scale of widths and radii
@@ -102,11 +108,25 @@ std::string HexColor(eng::Color color);
 /// [x, y, z] rounded to 0.1 mm.
 nlohmann::ordered_json VectorJson(eng::Vector3 v);
 
-/// The eight catalogue characters, in catalogue order.
+/// The catalogue characters, in catalogue order.
 const std::vector<CharacterStyle>& CharacterStyles();
 
-/// The template file's JSON for a style ({"root": ...}).
+/// The ragdoll template's JSON for a style ({"root": ...}); it also gives every character's look
+/// (shop model, animated model, accessories), whatever its body.
 nlohmann::ordered_json MakeCharacterTemplate(const CharacterStyle& style);
+
+/// The carrier template's JSON for a style: the top object (tagged "Player", on the mover's
+/// layer) with a rotation-locked rigid body, a capsule, the LarkspinCharacterController and the
+/// equipment; under it the animated model "Model" (the look, an Animator playing
+/// "Animations/Carrier", an IK chain on each hand), the hands' IK targets and "Grab Sensor",
+/// a solid sphere round the chest with the style's grab sensor.
+nlohmann::ordered_json MakeCarrierTemplate(const CharacterStyle& style);
+
+/// The playable template ("Characters/" + id) of a style: the ragdoll or the carrier.
+nlohmann::ordered_json MakePlayableTemplate(const CharacterStyle& style);
+
+/// Resource path of the carrier's state machine.
+inline constexpr const char* kCarrierController = "Animations/Carrier";
 
 /// An object of a template with only its name, transform and drawing components (MeshRenderer),
 /// and its children likewise: the look of a rig without its physics.

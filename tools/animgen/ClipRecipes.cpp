@@ -175,6 +175,26 @@ std::vector<std::pair<std::string, Json>> AllClips() {
         {{0.0f, {J(URA, -110, 0, 10), J(ULA, -110, 0, -10), J(LRA, -10), J(LLA, -10), J(B, -12), J(H, -10)}},
          {0.5f, {J(URA, -110, 0, 10), J(ULA, -110, 0, -10), J(LRA, -10), J(LLA, -10), J(B, -12), J(H, -10)}}}}));
 
+    // The carrier's pull: leaning back with both arms reaching forward and low, stepping
+    // backwards with short, heavy strides (the arms are put on the prop by the IK chains).
+    {
+        Cycle pull = Gait("PullHeavy", 1.1f, 18.0f, 0.0f, 0.02f, -14.0f);
+        pull.swings.push_back({URA, 0, 0.0f, 0.0f, 1.0f, -70.0f});
+        pull.swings.push_back({ULA, 0, 0.0f, 0.0f, 1.0f, -70.0f});
+        pull.swings.push_back({R, 0, 3.0f, 0.0f, 2.0f, -6.0f});
+        out.emplace_back("PullHeavy", MakeClip(pull));
+    }
+
+    // The carrier's throw: a wind-up over the shoulder, both arms swung forward and up as the
+    // body steps into it, then back to rest by the end of the second.
+    out.emplace_back("ThrowIn", MakeClip(Routine{"ThrowIn", 1.0f, false, false,
+        {{0.0f, {}},
+         {0.25f, {J(URA, -150, 0, 15), J(ULA, -150, 0, -15), J(LRA, -60), J(LLA, -60), J(B, -18), J(H, -8),
+                  J(URL, 10), J(ULL, -20), J(LLL, 20)}},
+         {0.45f, {J(URA, -80, 0, 8), J(ULA, -80, 0, -8), J(LRA, -5), J(LLA, -5), J(B, 22), J(H, 8),
+                  J(URL, -25), J(ULL, 10), J(LRL, 25), P(R, 0, -0.05f, 0)}},
+         {1.0f, {}}}}));
+
     // Five dances of 2.4 s, each starting and ending at rest so they leave to the idle cleanly.
     out.emplace_back("Dance1", MakeClip(Routine{"Dance1", 2.4f, false, false,  // both arms waving overhead
         {{0.0f, {}},

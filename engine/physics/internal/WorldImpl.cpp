@@ -19,7 +19,12 @@ namespace {
 
 // Bullet multiplies the two frictions (and restitutions); the tuned values of the game assume
 // the average, so every pair is combined here instead.
+const PhysicMaterial* MaterialAt(const btCollisionObject* o, int index);
+
 btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    const PhysicMaterial* m0 = MaterialAt(a, -1);
+    const PhysicMaterial* m1 = MaterialAt(b, -1);
+    if (m0 && m1) return PhysicMaterial::CombinedFriction(*m0, *m1);
     return (a->getFriction() + b->getFriction()) * btScalar(0.5);
 }
 btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
@@ -41,7 +46,7 @@ bool CombinePerPoint(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, in
     const PhysicMaterial* m0 = MaterialAt(w0->getCollisionObject(), index0);
     const PhysicMaterial* m1 = MaterialAt(w1->getCollisionObject(), index1);
     if (m0 && m1) {
-        cp.m_combinedFriction = (m0->dynamicFriction + m1->dynamicFriction) * 0.5f;
+        cp.m_combinedFriction = PhysicMaterial::CombinedFriction(*m0, *m1);
         cp.m_combinedRestitution = (m0->bounciness + m1->bounciness) * 0.5f;
     }
     return true;

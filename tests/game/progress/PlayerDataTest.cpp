@@ -410,6 +410,49 @@ TEST_F(SaveFileTest, TamperedIdIsRefusedAndTheFirstCharacterIsPlayed) {
     EXPECT_EQ(game::AccessoryResourcePath(*d->characters[0], *d->accessories[0]), "Accessories/starter/cap");
 }
 
+TEST_F(SaveFileTest, ItemsNewInTheShopAreAddedToAnOlderSaveAtTheirCataloguePlace) {
+    using game::recordjson::Json;
+    struct Case {
+        const char* list;
+        size_t index;  ///< the record the older save did not have yet
+    };
+    for (const Case& k : {Case{"characters", 1}, Case{"accessories", 0}, Case{"accessories", 1}}) {
+        PlayerData::Create();
+        Json j = Json::parse(ReadFile(SaveFile()));
+        std::vector<std::string> ids;
+        for (const Json& r : j[k.list]) ids.push_back(r["uniqueID"].get<std::string>());
+        if (k.index >= ids.size()) continue;
+        const Json removed = j[k.list][k.index];
+        j[k.list].erase(k.index);
+        j["coins"] = 77;
+        ASSERT_TRUE(eng::WriteFileAtomically(SaveFile(), j.dump()));
+
+        log.Clear();
+        Restart();
+        const PlayerData* d = PlayerData::Instance();
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(log.ContainsPart("is new in the shop; added it")) << k.list << " " << k.index;
+        std::vector<std::string> now;
+        if (std::string(k.list) == "characters")
+            for (const auto& c : d->characters) now.push_back(c->uniqueID);
+        else
+            for (const auto& a : d->accessories) now.push_back(a->uniqueID);
+        EXPECT_EQ(now, ids) << k.list << " " << k.index;
+        EXPECT_EQ(d->coins, 77) << "the rest of the progress is kept";
+        // Written back in the same format: the file now holds the record as a new save would.
+        Json back = Json::parse(ReadFile(SaveFile()));
+        EXPECT_EQ(back[k.list][k.index]["uniqueID"], removed["uniqueID"]);
+        EXPECT_EQ(back[k.list].size(), ids.size());
+        log.Clear();
+        Restart();
+        EXPECT_FALSE(log.ContainsPart("is new in the shop")) << "added once";
+        std::error_code ec;
+        std::filesystem::remove(SaveFile(), ec);
+        PlayerData::Reset();
+        SetUp();
+    }
+}
+
 // Saves that read well but point at nothing, or hold counters the game cannot reach: each is
 // repaired to the nearest playable state with a line saying what, written back, and stable.
 struct RepairCase {

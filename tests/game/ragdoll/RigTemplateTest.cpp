@@ -53,12 +53,17 @@ std::vector<eng::GameObject*> Hierarchy(eng::GameObject* g) {
 
 }  // namespace
 
-TEST(RigTemplate, EveryCatalogueCharacterHasAThirteenPartRig) {
+TEST(RigTemplate, EveryCatalogueRagdollHasAThirteenPartRig) {
     const std::vector<std::string> ids = CatalogueCharacterIds();
     ASSERT_FALSE(ids.empty()) << "the character catalogue is missing";
     const int player = eng::LayerMask::NameToLayer("Player_1");
     for (const std::string& id : ids) {
         SCOPED_TRACE(id);
+        // The carriers' bodies are capsules (tests/game/props).
+        bool ragdoll = true;
+        for (const game::CharacterStyle& s : game::CharacterStyles())
+            if (s.id == id) ragdoll = s.body == game::CharacterBody::Ragdoll;
+        if (!ragdoll) continue;
         RagdollTestWorld w;
         APRController* m = w.SpawnMover(id);
         ASSERT_NE(m, nullptr) << "no template at Characters/" << id;
@@ -125,11 +130,13 @@ TEST(RigTemplate, CharactersLookDifferent) {
     std::set<std::string> looks;
     const auto& styles = game::CharacterStyles();
     for (const game::CharacterStyle& s : styles) {
+        // The animated model has every character's look, whatever its body.
         RagdollTestWorld w;
-        APRController* m = w.SpawnMover(s.id);
-        ASSERT_NE(m, nullptr) << s.id;
+        auto prefab = eng::Resources::Load<eng::Prefab>("Characters/Animated/" + s.id);
+        ASSERT_NE(prefab, nullptr) << s.id;
+        eng::GameObject* model = eng::InstantiatePrefab(*prefab);
         std::string look;
-        for (eng::GameObject* g : Hierarchy(m->gameObject()))
+        for (eng::GameObject* g : Hierarchy(model))
             if (auto* r = g->GetComponent<eng::MeshRenderer>())
                 look += g->name() + "=" + std::to_string(static_cast<int>(r->color.r * 255)) + "," +
                         std::to_string(static_cast<int>(r->color.g * 255)) + ";";
@@ -144,7 +151,7 @@ TEST(RigTemplate, TheShippedFilesAreTheGeneratorsOutput) {
         std::ifstream in(eng::Application::assetsPath() / "resources/Characters" / (s.id + ".prefab.json"));
         ASSERT_TRUE(in) << s.id;
         nlohmann::ordered_json onDisk = nlohmann::ordered_json::parse(in);
-        EXPECT_EQ(onDisk, game::MakeCharacterTemplate(s)) << s.id << ": run tumble_make_characters";
+        EXPECT_EQ(onDisk, game::MakePlayableTemplate(s)) << s.id << ": run tumble_make_characters";
     }
 }
 

@@ -1,0 +1,225 @@
+#include "game/props/LarkspinCharacterController.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/TenticalArm.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Joystick.h"
+#include "game/audio/SoundManager.h"
+#include "game/ragdoll/SceneJoystick.h"
+
+namespace game {
+
+using eng::Quaternion;
+using eng::Vector3;
+
+namespace {
+void PlayCarrierSound(Sound sound) {
+    if (SoundManager* s = SoundManager::Instance.Get()) s->PlaySound(sound);
+}
+}  // namespace
+
+void LarkspinCharacterController::Awake() {
+    myCapsule = GetComponent<eng::CapsuleCollider>();
+    body = GetComponent<eng::Rigidbody>();
+    touchJoystick = FindSceneJoystick();
+    if (!touchJoystick)
+        eng::Log::Errorf("LarkspinCharacterController on \"{}\": no on-screen joystick in the scene; the carrier "
+                         "stands still",
+                         gameObject()->name());
+    if (eng::Transform* mesh = AnimatedMesh.Get()) animator = mesh->gameObject()->GetComponent<eng::Animator>();
+    if (!animator)
+        eng::Log::Errorf("LarkspinCharacterController on \"{}\": no Animator on the animated model", gameObject()->name());
+    if (!body || !myCapsule)
+        eng::Log::Errorf("LarkspinCharacterController on \"{}\": needs a rigid body and a capsule collider",
+                         gameObject()->name());
+    camera_ = eng::Camera::main();
+    if (eng::Camera* cam = camera_.Get()) cam->nearClipPlane = 0.01f;
+}
+
+void LarkspinCharacterController::Start() {
+    if (eng::TenticalArm* ik = LeftHandIK.Get()) {
+        LeftHandGrabObject = ik->Target;
+        ik->SetEnabled(false);
+    }
+    if (eng::TenticalArm* ik = RightHandIK.Get()) {
+        RightHandGrabObject = ik->Target;
+        ik->SetEnabled(false);
+    }
+}
+
+void LarkspinCharacterController::SetIK(bool on) {
+    for (eng::TenticalArm* ik : {LeftHandIK.Get(), RightHandIK.Get()})
+        if (ik && ik->enabled() != on) ik->SetEnabled(on);
+}
+
+void LarkspinCharacterController::PlaceHandTargets() {
+    // The hands cross over: standing at a side and facing the prop, the left hand takes the
+    // corner that is on the right looking outward from the prop.
+    if (eng::Transform* left = LeftHandGrabObject.Get(); left && refPoint.RightGrabPoint)
+        left->SetPosition(refPoint.RightGrabPoint->position());
+    if (eng::Transform* right = RightHandGrabObject.Get(); right && refPoint.LeftGrabPoint)
+        right->SetPosition(refPoint.LeftGrabPoint->position());
+}
+
+void LarkspinCharacterController::Update() {
+    const float dt = eng::Time::DeltaTime();
+    InputValue = touchJoystick ? touchJoystick->Direction() : eng::Vector2();
+    InputMagnitude = InputValue.Magnitude();
+
+    if (eng::Camera* cam = camera_ ? camera_.Get() : eng::Camera::main()) {
+        const eng::Transform* ct = cam->transform();
+        Vector3 dir = (ct->forward() * InputValue.y + ct->right() * InputValue.x).Normalized();
+        dir.y = 0.0f;
+        MovementDirection = dir.Normalized();
+    } else {
+        MovementDirection = Vector3(InputValue.x, 0.0f, InputValue.y).Normalized();
+    }
+
+    if (eng::Animator* a = animator.Get(); a && !throwAnimation) {
+        if (HeavyObject) {
+            if (!a->GetCurrentAnimatorStateInfo(0).IsName("Pull Heavy Object")) a->Play("Pull Heavy Object", 0);
+            if (InputMagnitude > 0.0f) a->speed = PullAnimationSpeed(InputMagnitude);
+        } else {
+            a->SetFloat("BlendVertical", InputMagnitude);
+            if (!a->GetCurrentAnimatorStateInfo(0).IsName("DirectionMotion")) a->Play("DirectionMotion", 0);
+            a->speed = 1.0f;
+        }
+    }
+
+    eng::ParticleSystem* dust = walkingParticle.Get();
+    if (InputMagnitude > 0.0f) {
+        if (SoundManager* s = SoundManager::Instance.Get()) s->PlaySound(Sound::PlayerWalk, transform()->position());
+        TurnModel(dt);
+        if (dust && !dust->isPlaying()) dust->Play();
+    } else if (dust && dust->isPlaying()) {
+        dust->Stop();
+    }
+}
+
+void LarkspinCharacterController::TurnModel(float dt) {
+    eng::Transform* mesh = AnimatedMesh.Get();
+    if (!mesh) return;
+    Vector3 look = MovementDirection;
+    if (HeavyObject) {
+        eng::Transform* drag = targetDragPoint.Get();
+        if (!drag) return;
+        look = (drag->position() - transform()->position()).Normalized();
+        look.y = 0.0f;
+    }
+    if (look.SqrMagnitude() < 1e-8f) return;
+    mesh->SetRotation(Quaternion::Slerp(mesh->rotation(), Quaternion::LookRotation(look, Vector3::Up()), dt * LookSpeed));
+}
+
+void LarkspinCharacterController::FixedUpdate() {
+    const float dt = eng::Time::FixedDeltaTime();
+    const Vector3 here = transform()->position();
+    liftToPoint = here + Vector3(0.0f, LiftHeight, 0.0f);
+
+    if (eng::Transform* held = target.Get()) {
+        SetIK(true);
+        ObjectThrowing* prop = objectThrowing_.Get();
+        if (eng::Transform* drag = targetDragPoint.Get()) {
+            if (HeavyObject) {
+                const Vector3 gap = liftToPoint - drag->position();
+                if (eng::Rigidbody* b = targetBody.Get())
+                    b->AddForceAtPosition(gap.Normalized() * (gap.Magnitude() * kPullGain), here,
+                                          eng::ForceMode::VelocityChange);
+            } else {
+                const float height = myCapsule ? myCapsule->height : 2.0f;
+                const eng::Transform* mesh = AnimatedMesh ? AnimatedMesh.Get() : transform();
+                held->SetPosition(here + Vector3(0.0f, height * 0.5f, 0.0f) + mesh->forward());
+                held->SetRotation(mesh->rotation() * Quaternion::AngleAxis(180.0f, Vector3::Up()));
+            }
+            if (prop) refPoint = prop->FindClosestGrabPoint(here);
+            PlaceHandTargets();
+        }
+        if (prop && prop->ArchCompleted) target.Reset();
+    } else {
+        SetIK(false);
+    }
+
+    if (eng::Rigidbody* b = body.Get())
+        b->SetVelocity(MovementDirection * (CurrentSpeed() * dt * 20.0f) - Vector3(0.0f, Gravity, 0.0f));
+}
+
+void LarkspinCharacterController::LateUpdate() {
+    if (!throwAnimation) return;
+    if (eng::Transform* hip = Hip.Get()) hip->SetLocalPosition(Vector3(0.0f, hip->localPosition().y, 0.0f));
+}
+
+void LarkspinCharacterController::GrabbedObject(eng::Transform* target_, eng::Transform* aimPoint) {
+    if (!target_) return;
+    targetDragPoint = aimPoint;
+    objectThrowing_ = target_->gameObject()->GetComponent<ObjectThrowing>();
+    targetBody = target_->gameObject()->GetComponent<eng::Rigidbody>();
+    PlayCarrierSound(Sound::PlayerPickUpProp);
+    eng::Rigidbody* b = targetBody.Get();
+    if (b && b->mass > kHeavyMass) {
+        HeavyObject = true;
+        targetShape = target_->gameObject()->GetComponentInChildren<eng::Collider>();
+    } else {
+        if (b) b->isKinematic = true;
+        HeavyObject = false;
+        targetShape = target_->gameObject()->GetComponent<eng::Collider>();
+        if (eng::Collider* c = targetShape.Get()) c->isTrigger = true;
+    }
+    target = target_;
+    if (ObjectThrowing* prop = objectThrowing_.Get()) {
+        refPoint = prop->FindClosestGrabPoint(transform()->position());
+        if (prop->grabPointBaseReferences.empty())
+            eng::Log::Errorf("LarkspinCharacterController: the prop \"{}\" has no grab points; the hands stay where "
+                             "they are",
+                             target_->gameObject()->name());
+    } else {
+        refPoint = {};
+        eng::Log::Errorf("LarkspinCharacterController: \"{}\" is not a throwable prop", target_->gameObject()->name());
+    }
+    PlaceHandTargets();
+    SetIK(true);
+}
+
+void LarkspinCharacterController::Release(bool clearDragPoint) {
+    if (HeavyObject) {
+        if (eng::Rigidbody* b = targetBody.Get()) b->isKinematic = false;
+        HeavyObject = false;
+    } else if (eng::Collider* c = targetShape.Get()) {
+        c->isTrigger = false;
+    }
+    targetBody.Reset();
+    targetShape.Reset();
+    target.Reset();
+    if (eng::Transform* drag = targetDragPoint.Get()) eng::Object::Destroy(drag->gameObject());
+    if (clearDragPoint) targetDragPoint.Reset();
+}
+
+void LarkspinCharacterController::LetGo() {
+    SetIK(false);
+    Release(true);
+}
+
+void LarkspinCharacterController::Throw(int animation) {
+    Release(false);
+    if (!throwAnimation) {
+        throwAnimation = true;
+        if (eng::Animator* a = animator.Get()) {
+            if (animation == 0) a->Play("Throw In", 0);
+            a->speed = 1.0f;
+        }
+    }
+    Invoke(&LarkspinCharacterController::clearThrowAnimation, kThrowAnimationTime);
+}
+
+void LarkspinCharacterController::clearThrowAnimation() {
+    throwAnimation = false;
+    if (eng::Animator* a = animator.Get()) a->speed = 1.0f;
+}
+
+}  // namespace game

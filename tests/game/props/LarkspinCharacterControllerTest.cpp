@@ -1,0 +1,247 @@
+// The carrier on its shipped template: walking relative to the camera with a constant fall,
+// light props carried kinematic in front and heavy ones dragged, the hands' IK targets on the
+// grab points, the throw animation and its end, and a scene without a joystick.
+#include "game/props/LarkspinCharacterController.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/TenticalArm.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "tests/game/props/CarrierTestWorld.h"
+
+using eng::Vector3;
+using game::LarkspinCharacterController;
+using propstest::CarrierWorld;
+
+namespace {
+
+void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
+
+TEST(Carrier, BothShippedCarriersSpawnWithTheirModelArmsAndSensor) {
+    for (const char* id : {"carrier_porter", "carrier_courier"}) {
+        CarrierWorld w;
+        eng::Log::Capture log;
+        LarkspinCharacterController* c = w.Spawn(id);
+        ASSERT_NE(c, nullptr) << id;
+        w.runtime.Frame();
+        EXPECT_EQ(c->gameObject()->tag(), "Player") << id;
+        ASSERT_TRUE(c->animator) << id;
+        EXPECT_TRUE(c->animator->isBound()) << id;
+        EXPECT_TRUE(c->animator->GetCurrentAnimatorStateInfo(0).IsName("DirectionMotion")) << id;
+        ASSERT_TRUE(c->LeftHandIK && c->RightHandIK) << id;
+        EXPECT_FALSE(c->LeftHandIK->enabled()) << id << ": off while empty-handed";
+        EXPECT_EQ(c->LeftHandGrabObject.Get(), c->LeftHandIK->Target.Get()) << id;
+        EXPECT_TRUE(c->Hip) << id;
+        EXPECT_FLOAT_EQ(w.camera->nearClipPlane, 0.01f) << id;
+        // Only what this bare scene lacks: the progress controller (equipment) and a throw point.
+        EXPECT_EQ(log.Count(eng::LogLevel::Error), 2) << id;
+        EXPECT_TRUE(log.ContainsPart("No accessories found for character")) << id;
+    }
+    CarrierWorld w;
+    w.Spawn("carrier_porter");
+    EXPECT_NE(w.SensorOf<game::GrabController>(), nullptr);
+    CarrierWorld h;
+    h.Spawn("carrier_courier");
+    EXPECT_NE(h.SensorOf<game::HandController>(), nullptr);
+}
+
+TEST(Carrier, WalksAlongTheCamerasViewOnTheGroundPlaneAndTurnsItsModel) {
+    struct Case {
+        float cameraYaw, h, v;
+        Vector3 direction;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, 1.0f, {0, 0, 1}},
+        {90.0f, 0.0f, 1.0f, {1, 0, 0}},
+        {90.0f, 1.0f, 0.0f, {0, 0, -1}},
+        {180.0f, -1.0f, 0.0f, {1, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        CarrierWorld w;
+        // Looking down at the carrier: walking stays horizontal.
+        w.camera->transform()->SetRotation(eng::Quaternion::Euler(35.0f, k.cameraYaw, 0.0f));
+        LarkspinCharacterController* c = w.Spawn("carrier_porter");
+        ASSERT_NE(c, nullptr);
+        w.Stick(k.h, k.v);
+        w.Seconds(1.0f);
+        ExpectNear(c->MovementDirection, k.direction);
+        const Vector3 v = c->body->velocity();
+        const float speed = c->MoveSpeed * 0.02f * 20.0f;
+        ExpectNear(Flat(v), k.direction * speed, 0.05f);
+        EXPECT_GT(Vector3::Dot(c->AnimatedMesh->forward(), k.direction), 0.95f) << "yaw " << k.cameraYaw;
+        EXPECT_NEAR(c->transform()->rotation().w, 1.0f, 1e-4f) << "the body never turns";
+    }
+}
+
+TEST(Carrier, FallsAtTheConstantGravitySpeed) {
+    CarrierWorld w;
+    LarkspinCharacterController* c = w.Spawn("carrier_porter", {0, 6, 0});
+    ASSERT_NE(c, nullptr);
+    w.runtime.Frames(3);
+    EXPECT_NEAR(c->body->velocity().y, -c->Gravity, 1e-3f) << "set each step, not accelerated";
+    w.Seconds(2.0f);
+    EXPECT_NEAR(c->transform()->position().y, 0.0f, 0.05f) << "stands on the floor";
+}
+
+TEST(Carrier, MassTwoIsLightAndHeavierPropsAreDragged) {
+    struct Case {
+        float mass;
+        bool heavy;
+    };
+    for (const Case k : {Case{1.0f, false}, Case{2.0f, false}, Case{2.01f, true}, Case{30.0f, true}}) {
+        CarrierWorld w;
+        LarkspinCharacterController* c = w.Spawn("carrier_porter");
+        game::ObjectThrowing* prop = w.Prop({0, 0.4f, 3}, k.mass);
+        w.runtime.Frame();
+        eng::GameObject* aim = eng::GameObject::Create("DragAimPoint");
+        aim->transform()->SetParent(prop->transform(), false);
+        c->GrabbedObject(prop->transform(), aim->transform());
+        EXPECT_EQ(c->HeavyObject, k.heavy) << k.mass;
+        EXPECT_EQ(prop->body->isKinematic, !k.heavy) << k.mass;
+        EXPECT_EQ(prop->collider->isTrigger, !k.heavy) << k.mass << ": a light prop no longer blocks";
+        EXPECT_TRUE(c->LeftHandIK->enabled() && c->RightHandIK->enabled()) << k.mass;
+        c->LetGo();
+        // A light prop is made dynamic again by the drop that comes with letting go.
+        EXPECT_EQ(prop->body->isKinematic, !k.heavy) << k.mass;
+        EXPECT_FALSE(prop->collider->isTrigger) << k.mass;
+        EXPECT_FALSE(c->HeavyObject);
+        EXPECT_FALSE(c->target);
+        EXPECT_FALSE(c->targetDragPoint);
+        EXPECT_FALSE(c->LeftHandIK->enabled());
+    }
+}
+
+TEST(Carrier, ALightPropRidesInFrontFacingTheModelWithTheHandsOnItsNearSide) {
+    CarrierWorld w;
+    LarkspinCharacterController* c = w.Spawn("carrier_porter");
+    game::ObjectThrowing* prop = w.Prop({0, 0.4f, 3}, 1.0f);
+    w.runtime.Frame();
+    eng::GameObject* aim = eng::GameObject::Create("DragAimPoint");
+    aim->transform()->SetParent(prop->transform(), false);
+    c->GrabbedObject(prop->transform(), aim->transform());
+    w.Stick(1, 0);
+    w.Seconds(1.0f);
+    w.Stick(0, 0);
+    w.runtime.Frames(2);
+    const eng::Transform* model = c->AnimatedMesh.Get();
+    const float height = c->myCapsule->height;
+    ExpectNear(prop->transform()->position(), c->transform()->position() + Vector3(0, height * 0.5f, 0) + model->forward(),
+               0.05f);
+    EXPECT_GT(Vector3::Dot(prop->transform()->forward(), -model->forward()), 0.99f) << "turned 180 degrees";
+    // The side nearest the carrier: its left hand on that side's right corner, and so on.
+    const game::grabPointBaseReference side = prop->FindClosestGrabPoint(c->transform()->position());
+    ASSERT_TRUE(side.RightGrabPoint && side.LeftGrabPoint);
+    ExpectNear(c->LeftHandGrabObject->position(), side.RightGrabPoint->position(), 0.05f);
+    ExpectNear(c->RightHandGrabObject->position(), side.LeftGrabPoint->position(), 0.05f);
+}
+
+TEST(Carrier, DraggingAtHeavySpeedHalvesTheWalkAndSetsThePullAnimationSpeed) {
+    struct Case {
+        float heavySpeed, deflection, animationSpeed;
+    };
+    for (const Case k : {Case{0.5f, 1.0f, 1.0f}, Case{0.5f, 0.5f, 0.5f}, Case{0.25f, 1.0f, 0.5f}}) {
+        CarrierWorld w;
+        LarkspinCharacterController* c = w.Spawn("carrier_porter");
+        c->HeavyObjectSpeed = k.heavySpeed;
+        game::ObjectThrowing* prop = w.Prop({0, 0.4f, 1.2f}, 20.0f);
+        w.runtime.Frame();
+        eng::GameObject* aim = eng::GameObject::Create("DragAimPoint");
+        aim->transform()->SetParent(prop->transform(), false);
+        aim->transform()->SetLocalPosition({0, 0, -0.5f});
+        c->GrabbedObject(prop->transform(), aim->transform());
+        w.Stick(0, -k.deflection);
+        w.runtime.Frames(5);
+        EXPECT_TRUE(c->animator->GetCurrentAnimatorStateInfo(0).IsName("Pull Heavy Object"));
+        EXPECT_NEAR(c->animator->speed, k.animationSpeed, 1e-3f);
+        // The velocity the physics step sets, before the dragged prop pushes back.
+        c->FixedUpdate();
+        EXPECT_NEAR(Flat(c->body->velocity()).Magnitude(), c->MoveSpeed * k.heavySpeed * 0.4f, 1e-3f);
+        EXPECT_NEAR(c->body->velocity().y, -c->Gravity, 1e-3f);
+        // At rest the pulling animation keeps its speed.
+        w.Stick(0, 0);
+        w.runtime.Frames(2);
+        EXPECT_NEAR(c->animator->speed, k.animationSpeed, 1e-3f);
+    }
+}
+
+TEST(Carrier, AHeavyPropIsPulledTowardsTheLiftPoint) {
+    CarrierWorld w;
+    LarkspinCharacterController* c = w.Spawn("carrier_porter");
+    game::ObjectThrowing* prop = w.Prop({0, 0.4f, 2.5f}, 10.0f);
+    w.runtime.Frame();
+    eng::GameObject* aim = eng::GameObject::Create("DragAimPoint");
+    aim->transform()->SetParent(prop->transform(), false);
+    c->GrabbedObject(prop->transform(), aim->transform());
+    const float before = Vector3::Distance(prop->transform()->position(), c->transform()->position());
+    w.Seconds(0.5f);
+    EXPECT_LT(Vector3::Distance(prop->transform()->position(), c->transform()->position()), before - 0.5f);
+    EXPECT_FALSE(prop->body->isKinematic);
+}
+
+TEST(Carrier, AThrowPlaysThrowInForOneSecondFromTheFirstCallWithTheHipPinned) {
+    CarrierWorld w;
+    LarkspinCharacterController* c = w.Spawn("carrier_porter");
+    w.runtime.Frame();
+    c->Throw(0);
+    w.runtime.Frame();
+    EXPECT_TRUE(c->throwAnimation);
+    EXPECT_TRUE(c->animator->GetCurrentAnimatorStateInfo(0).IsName("Throw In"));
+    w.Seconds(0.5f);
+    c->Throw(0);  // the prop's second call re-arms the end only
+    const Vector3 hip = c->Hip->localPosition();
+    EXPECT_FLOAT_EQ(hip.x, 0.0f);
+    EXPECT_FLOAT_EQ(hip.z, 0.0f);
+    w.Seconds(0.56f);
+    EXPECT_FALSE(c->throwAnimation) << "the first clearing ends it";
+    w.runtime.Frames(2);
+    EXPECT_TRUE(c->animator->GetCurrentAnimatorStateInfo(0).IsName("DirectionMotion"));
+
+    // A drop (flag 1) releases without the throw animation.
+    CarrierWorld d;
+    LarkspinCharacterController* e = d.Spawn("carrier_porter");
+    d.runtime.Frame();
+    e->Throw(1);
+    d.runtime.Frame();
+    EXPECT_TRUE(e->throwAnimation);
+    EXPECT_TRUE(e->animator->GetCurrentAnimatorStateInfo(0).IsName("DirectionMotion"));
+}
+
+TEST(Carrier, ACompletedArcMakesTheCarrierForgetItsProp) {
+    CarrierWorld w;
+    LarkspinCharacterController* c = w.Spawn("carrier_porter");
+    game::ObjectThrowing* prop = w.Prop({0, 0.4f, 3}, 1.0f);
+    w.runtime.Frame();
+    c->GrabbedObject(prop->transform(), nullptr);
+    prop->ArchCompleted = true;
+    w.runtime.Frames(2);
+    EXPECT_FALSE(c->target);
+    EXPECT_FALSE(c->LeftHandIK->enabled()) << "nothing held: the arms go back to the animation";
+}
+
+TEST(Carrier, APropWithoutGrabPointsAndASceneWithoutJoystickAreNamedNotFatal) {
+    CarrierWorld w(false);
+    eng::Log::Capture log;
+    LarkspinCharacterController* c = w.Spawn("carrier_porter");
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(log.ContainsPart("no on-screen joystick"));
+    eng::GameObject* junk = eng::GameObject::Create("Junk");
+    junk->AddComponent<eng::Rigidbody>()->mass = 1.0f;
+    junk->AddComponent<eng::BoxCollider>();
+    w.runtime.Frame();
+    c->GrabbedObject(junk->transform(), nullptr);
+    EXPECT_TRUE(log.ContainsPart("is not a throwable prop"));
+    w.Seconds(0.2f);
+    c->LetGo();
+    EXPECT_FALSE(c->target);
+}
+
+}  // namespace
