@@ -20,7 +20,8 @@ struct PhysicMaterial {
 
     /// The friction of a touching pair.
     static float CombinedFriction(const PhysicMaterial& a, const PhysicMaterial& b) {
-        const PhysicMaterialCombine mode = a.frictionCombine > b.frictionCombine ? a.frictionCombine : b.frictionCombine;
+        const PhysicMaterialCombine mode =
+            a.frictionCombine > b.frictionCombine ? a.frictionCombine : b.frictionCombine;
         const float x = a.dynamicFriction, y = b.dynamicFriction;
         switch (mode) {
             case PhysicMaterialCombine::Minimum: return x < y ? x : y;

@@ -38,8 +38,7 @@ bool CarrierSensor::Grabbable(const eng::GameObject* other) {
 bool CarrierSensor::FindCarrierAndThrowPoint(const char* kind) {
     Player_Controller = eng::FindObjectOfType<LarkspinCharacterController>();
     if (!Player_Controller)
-        eng::Log::Errorf("{} on \"{}\": no carrier in the scene; contacts are ignored", kind,
-                         gameObject()->name());
+        eng::Log::Errorf("{} on \"{}\": no carrier in the scene; contacts are ignored", kind, gameObject()->name());
     throwTriggers.clear();
     eng::GameObject* point = eng::GameObject::FindWithTag("ThrowPoint");
     if (!point) return false;

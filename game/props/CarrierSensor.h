@@ -18,11 +18,11 @@ public:
     eng::Handle<LarkspinCharacterController> Player_Controller;  ///< the scene's carrier (at start)
     eng::Handle<ObjectThrowing> objectThrowing;                  ///< the held prop
     bool canThrow = false;
-    bool thrown = false;                                         ///< release the prop this frame
-    eng::Handle<eng::Transform> throwToPoint;                    ///< the scene's "ThrowPoint"
-    std::vector<eng::Handle<eng::GameObject>> throwTriggers;     ///< the scene's "ThrowTrigger" objects
-    eng::Handle<eng::Transform> DragHand;                        ///< authored; end of the debug line
-    eng::Handle<eng::Transform> AimPoint;                        ///< the drag point made on the held prop
+    bool thrown = false;                                      ///< release the prop this frame
+    eng::Handle<eng::Transform> throwToPoint;                 ///< the scene's "ThrowPoint"
+    std::vector<eng::Handle<eng::GameObject>> throwTriggers;  ///< the scene's "ThrowTrigger" objects
+    eng::Handle<eng::Transform> DragHand;                     ///< authored; end of the debug line
+    eng::Handle<eng::Transform> AimPoint;                     ///< the drag point made on the held prop
 
     /// The new value of `thrown` after one zone at distance `distance` with local scale
     /// `scale`, for a sensor that holds a prop or not.

@@ -19,8 +19,9 @@ void GrabController::Start() {
             if (eng::GameObject* zone = eng::GameObject::FindWithTag("DropTrigger")) dropTrigger = zone->transform();
         UseThrowPoint = false;
         if (!dropTrigger)
-            eng::Log::Error("GrabController: the level has neither a throw point nor a drop zone; props are only "
-                            "dropped where the carrier stands");
+            eng::Log::Error(
+                "GrabController: the level has neither a throw point nor a drop zone; props are only "
+                "dropped where the carrier stands");
     }
     throwReleased = true;
 }

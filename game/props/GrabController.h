@@ -21,9 +21,9 @@ public:
     float ReleaseDistance = 4.0f;             ///< m (0.5..10)
     bool dropped = false;                     ///< a drop happened this frame
 
-    static constexpr float kTapTime = 0.5f;        ///< s; a shorter touch is a tap
-    static constexpr float kReleaseDelay = 1.0f;   ///< s blocked after a throw or drop
-    static constexpr float kHeavyDragLimit = 1.5f; ///< m
+    static constexpr float kTapTime = 0.5f;         ///< s; a shorter touch is a tap
+    static constexpr float kReleaseDelay = 1.0f;    ///< s blocked after a throw or drop
+    static constexpr float kHeavyDragLimit = 1.5f;  ///< m
 
     /// Releases the held prop where it is (towards the drop zone's position, if any).
     void DropObject();

@@ -31,12 +31,14 @@ void LarkspinCharacterController::Awake() {
     body = GetComponent<eng::Rigidbody>();
     touchJoystick = FindSceneJoystick();
     if (!touchJoystick)
-        eng::Log::Errorf("LarkspinCharacterController on \"{}\": no on-screen joystick in the scene; the carrier "
-                         "stands still",
-                         gameObject()->name());
+        eng::Log::Errorf(
+            "LarkspinCharacterController on \"{}\": no on-screen joystick in the scene; the carrier "
+            "stands still",
+            gameObject()->name());
     if (eng::Transform* mesh = AnimatedMesh.Get()) animator = mesh->gameObject()->GetComponent<eng::Animator>();
     if (!animator)
-        eng::Log::Errorf("LarkspinCharacterController on \"{}\": no Animator on the animated model", gameObject()->name());
+        eng::Log::Errorf("LarkspinCharacterController on \"{}\": no Animator on the animated model",
+                         gameObject()->name());
     if (!body || !myCapsule)
         eng::Log::Errorf("LarkspinCharacterController on \"{}\": needs a rigid body and a capsule collider",
                          gameObject()->name());
@@ -115,7 +117,8 @@ void LarkspinCharacterController::TurnModel(float dt) {
         look.y = 0.0f;
     }
     if (look.SqrMagnitude() < 1e-8f) return;
-    mesh->SetRotation(Quaternion::Slerp(mesh->rotation(), Quaternion::LookRotation(look, Vector3::Up()), dt * LookSpeed));
+    mesh->SetRotation(
+        Quaternion::Slerp(mesh->rotation(), Quaternion::LookRotation(look, Vector3::Up()), dt * LookSpeed));
 }
 
 void LarkspinCharacterController::FixedUpdate() {
@@ -175,9 +178,10 @@ void LarkspinCharacterController::GrabbedObject(eng::Transform* target_, eng::Tr
     if (ObjectThrowing* prop = objectThrowing_.Get()) {
         refPoint = prop->FindClosestGrabPoint(transform()->position());
         if (prop->grabPointBaseReferences.empty())
-            eng::Log::Errorf("LarkspinCharacterController: the prop \"{}\" has no grab points; the hands stay where "
-                             "they are",
-                             target_->gameObject()->name());
+            eng::Log::Errorf(
+                "LarkspinCharacterController: the prop \"{}\" has no grab points; the hands stay where "
+                "they are",
+                target_->gameObject()->name());
     } else {
         refPoint = {};
         eng::Log::Errorf("LarkspinCharacterController: \"{}\" is not a throwable prop", target_->gameObject()->name());

@@ -43,7 +43,7 @@ public:
     float HeavyObjectSpeed = 0.5f;             ///< speed factor while dragging (0..1)
     float LiftHeight = 0.5f;                   ///< m, lift point above the carrier (0..1)
     eng::Handle<eng::TenticalArm> LeftHandIK, RightHandIK;
-    eng::Handle<eng::Transform> Hip;           ///< the model's hip bone
+    eng::Handle<eng::Transform> Hip;  ///< the model's hip bone
     eng::Handle<eng::ParticleSystem> walkingParticle;
 
     // ---- found and computed ----
@@ -66,7 +66,7 @@ public:
     grabPointBaseReference refPoint;
     eng::Handle<eng::Camera> camera_;
 
-    static constexpr float kHeavyMass = 2.0f;          ///< kg; heavier props are dragged
+    static constexpr float kHeavyMass = 2.0f;           ///< kg; heavier props are dragged
     static constexpr float kThrowAnimationTime = 1.0f;  ///< s
     static constexpr float kPullGain = 10.0f;           ///< 1/s, drag velocity per metre of gap
 

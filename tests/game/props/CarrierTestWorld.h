@@ -24,7 +24,8 @@ namespace propstest {
 
 class CarrierWorld {
 public:
-    explicit CarrierWorld(bool withJoystick = true) : runtime(std::make_unique<eng::SyntheticClock>(0.02)), physics(runtime) {
+    explicit CarrierWorld(bool withJoystick = true)
+        : runtime(std::make_unique<eng::SyntheticClock>(0.02)), physics(runtime) {
         game::RegisterAllTypes();
         eng::GameObject* f = eng::GameObject::Create("Floor");
         f->transform()->SetPosition({0, -0.5f, 0});

@@ -32,12 +32,10 @@ TEST(CarrierSensorZones, AZoneOfScaleThreeAtEachDistance) {
         bool holding, before, after;
     };
     const Case cases[] = {
-        {2.9f, true, false, true},   // holding, inside: throw
-        {4.0f, true, false, false},  // holding, between x and the length: unchanged
-        {4.0f, true, true, true},
-        {4.0f, false, true, false},  // empty-handed within the length: cleared
-        {2.9f, false, true, false},
-        {6.0f, true, true, false},   // beyond the length: cleared either way
+        {2.9f, true, false, true},                               // holding, inside: throw
+        {4.0f, true, false, false},                              // holding, between x and the length: unchanged
+        {4.0f, true, true, true},   {4.0f, false, true, false},  // empty-handed within the length: cleared
+        {2.9f, false, true, false}, {6.0f, true, true, false},   // beyond the length: cleared either way
         {6.0f, false, true, false},
     };
     for (const Case& k : cases)

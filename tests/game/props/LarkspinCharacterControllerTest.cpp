@@ -134,8 +134,8 @@ TEST(Carrier, ALightPropRidesInFrontFacingTheModelWithTheHandsOnItsNearSide) {
     w.runtime.Frames(2);
     const eng::Transform* model = c->AnimatedMesh.Get();
     const float height = c->myCapsule->height;
-    ExpectNear(prop->transform()->position(), c->transform()->position() + Vector3(0, height * 0.5f, 0) + model->forward(),
-               0.05f);
+    ExpectNear(prop->transform()->position(),
+               c->transform()->position() + Vector3(0, height * 0.5f, 0) + model->forward(), 0.05f);
     EXPECT_GT(Vector3::Dot(prop->transform()->forward(), -model->forward()), 0.99f) << "turned 180 degrees";
     // The side nearest the carrier: its left hand on that side's right corner, and so on.
     const game::grabPointBaseReference side = prop->FindClosestGrabPoint(c->transform()->position());
