@@ -53,6 +53,14 @@ void CarrierSensor::ForgetProp() {
     AimPoint.Reset();
 }
 
+bool CarrierSensor::ReleaseDelivered() {
+    const ObjectThrowing* prop = objectThrowing.Get();
+    if (!prop || prop->gameObject()->CompareTag("Prop") || prop->gameObject()->CompareTag("CanBeGrabbed")) return false;
+    ForgetProp();
+    if (LarkspinCharacterController* carrier = Player_Controller.Get()) carrier->LetGo();
+    return true;
+}
+
 void CarrierSensor::DrawDragLine() const {
     const eng::Transform* aim = AimPoint.Get();
     const eng::Transform* hand = DragHand.Get();

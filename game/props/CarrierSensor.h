@@ -38,6 +38,9 @@ protected:
     bool FindCarrierAndThrowPoint(const char* kind);
     /// Forgets the prop and destroys the drag point's object.
     void ForgetProp();
+    /// A held prop that a delivery zone has counted (it is grabbable no more) is let go of:
+    /// the zone stacks it. True when that happened.
+    bool ReleaseDelivered();
     void DrawDragLine() const;
     void Bump() const;
 };

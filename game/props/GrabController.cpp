@@ -67,6 +67,10 @@ bool GrabController::TouchStep(bool touching, bool firstEnded, float dt) {
 }
 
 void GrabController::Update() {
+    if (ReleaseDelivered()) {
+        throwReleased = false;
+        Invoke(&GrabController::releaseThrow, kReleaseDelay);
+    }
     if (UseThrowPoint) TestThrowZones();
     if (thrown) ThrowObject();
     if (holding())

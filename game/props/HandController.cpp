@@ -39,6 +39,7 @@ void HandController::OnCollisionEnter(const eng::Collision& collision) {
 }
 
 void HandController::Update() {
+    ReleaseDelivered();
     TestThrowZones();
     if (thrown) ThrowObject();
     DrawDragLine();

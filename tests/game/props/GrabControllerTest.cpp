@@ -105,6 +105,20 @@ TEST_F(GrabSensor, TakesAPropOnContactAndAfterADropThumpsForOneSecond) {
     EXPECT_EQ(sensor->objectThrowing.Get(), second);
 }
 
+TEST_F(GrabSensor, APropCountedByADeliveryZoneIsLetGoOf) {
+    game::ObjectThrowing* prop = w.Prop({0, 0.4f, 3}, 1.0f);
+    w.runtime.Frame();
+    sensor->OnCollisionEnter(Touching(prop->gameObject()));
+    ASSERT_TRUE(w.carrier->target);
+    w.runtime.Frame();
+    EXPECT_TRUE(sensor->holding());
+    prop->gameObject()->SetTag("Untagged");  // what a delivery zone does when it counts a prop
+    w.runtime.Frame();
+    EXPECT_FALSE(sensor->holding());
+    EXPECT_FALSE(w.carrier->target) << "the zone stacks it; the carrier no longer carries it away";
+    EXPECT_FALSE(sensor->throwReleased);
+}
+
 TEST_F(GrabSensor, ContactsThatAreNotPropsThumpAndRagdollLayerPropsAreLeft) {
     game::ObjectThrowing* prop = w.Prop({0, 0.4f, 3}, 1.0f);
     prop->gameObject()->SetLayer(eng::LayerMask::NameToLayer("RagdollLayer"));
