@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/camera/CameraController.h"
+#include "game/camera/IsometricCameraController.h"
 #include "game/camera/LarkspinnerCameraController.h"
 #include "game/level/PropsManager.h"
 
@@ -22,11 +23,13 @@ void TruckController1::OnDisable() { PropsManager::OnAllItemsDeposited.Unsubscri
 
 void TruckController1::Start() {
     if (!MainCamera_) MainCamera_ = MainCameraTransform();
-    // A scene names the camera object; its controller is the trailing rig or the follow camera.
+    // A scene names the object whose controller drives the camera: the trailing rig, the
+    // follow camera or a zoom zone.
     if (eng::Component* c = cameraController.Get(); c && dynamic_cast<eng::Transform*>(c)) {
         eng::GameObject* g = c->gameObject();
         eng::Component* found = g->GetComponent<CameraController>();
         if (!found) found = g->GetComponent<LarkspinnerCameraController>();
+        if (!found) found = g->GetComponent<IsometricCameraController>();
         cameraController = found;
     }
     if (eng::Transform* cam = MainCamera_.Get()) {

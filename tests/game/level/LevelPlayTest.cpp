@@ -27,7 +27,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiTypes.h"
 #include "game/audio/AudioGameTypes.h"
+#include "game/camera/CameraController.h"
 #include "game/camera/CameraTypes.h"
+#include "game/camera/IsometricCameraController.h"
 #include "game/level/CharacterSpawner.h"
 #include "game/level/HouseFloorSystem.h"
 #include "game/level/LevelManager.h"
@@ -319,6 +321,36 @@ TEST_F(LevelScene, LevelThreesLoftShowsItsUpperFloorWhileTheMoverIsUpThere) {
     EXPECT_LT(Hips()->position().y, 1.3f);
     EXPECT_EQ(house->currentFloor, 1);
     EXPECT_FALSE(upper->activeSelf());
+}
+
+// Level 2's camera stands over the lot: while the mover is indoors the zoom zone closes it in
+// on the house along its view, when the mover comes out it backs out to where the level's camera
+// stands, and it never turns.
+TEST_F(LevelScene, LevelTwosCameraClosesInWhileTheMoverIsIndoorsAndBacksOutWhenItComesOut) {
+    ASSERT_NO_FATAL_FAILURE(Load(2));
+    auto* zone = eng::GameObject::Find("Zoom Zone")->GetComponent<game::IsometricCameraController>();
+    ASSERT_NE(zone, nullptr);
+    eng::Transform* cam = eng::GameObject::FindWithTag("MainCamera")->transform();
+    ASSERT_TRUE(leveltest::RunUntil(runtime, [&] { return zone->enabled(); }, 10.0)) << "the truck hands the camera over";
+    const Vector3 authored{0, 21.225939f, -10.979823f};
+    EXPECT_LT(Vector3::Distance(zone->maxZoomedOutPosition, authored), 0.3f) << "backs out to the level's camera";
+    const eng::Quaternion view = cam->rotation();
+    EXPECT_TRUE(zone->playerInZoomZone) << "the mover starts indoors";
+    runtime.RunFor(4.0);
+    EXPECT_LT(Vector3::Distance(cam->position(), zone->maxZoomedInPosition), 0.2f) << "closed in";
+
+    ASSERT_TRUE(WalkPath({{0, 0, 1.0f}, {0, 0, -1.3f}}, 10.0)) << "out of the front door";
+    EXPECT_FALSE(zone->playerInZoomZone);
+    EXPECT_TRUE(log.Contains("ZOOM OUT"));
+    runtime.RunFor(4.0);
+    EXPECT_LT(Vector3::Distance(cam->position(), zone->maxZoomedOutPosition), 0.2f) << "backed out";
+
+    ASSERT_TRUE(WalkPath({{0, 0, 1.0f}, {0, 0, 3.0f}}, 10.0)) << "back indoors";
+    EXPECT_TRUE(zone->playerInZoomZone);
+    runtime.RunFor(1.0);
+    EXPECT_LT(Vector3::Distance(cam->position(), zone->maxZoomedInPosition),
+              Vector3::Distance(zone->maxZoomedOutPosition, zone->maxZoomedInPosition) * 0.5f) << "closing in again";
+    EXPECT_LT(eng::Quaternion::Angle(view, cam->rotation()), 0.1f) << "the view direction is kept";
 }
 
 // Level 4's den door: it stays shut, its red lamp lit, while a key is still lying about;
