@@ -353,6 +353,28 @@ TEST_F(LevelScene, LevelTwosCameraClosesInWhileTheMoverIsIndoorsAndBacksOutWhenI
     EXPECT_LT(eng::Quaternion::Angle(view, cam->rotation()), 0.1f) << "the view direction is kept";
 }
 
+// Level 1's camera trails the mover on a rig: walking out of the house, the rig keeps the leash it had when
+// the truck handed it the camera, and once the mover stands the camera settles on the rig.
+TEST_F(LevelScene, LevelOnesCameraRigTrailsTheMoverOnALeashOfItsStartLength) {
+    ASSERT_NO_FATAL_FAILURE(Load(1));
+    auto* rig = eng::GameObject::Find("Camera Rig")->GetComponent<game::CameraController>();
+    ASSERT_NE(rig, nullptr);
+    ASSERT_TRUE(leveltest::RunUntil(runtime, [&] { return rig->enabled(); }, 10.0)) << "the truck hands the camera over";
+    runtime.Frame();
+    eng::Transform* player = eng::GameObject::FindWithTag("Player")->transform();
+    eng::Transform* cam = eng::GameObject::FindWithTag("MainCamera")->transform();
+    const float leash = rig->distance;
+    EXPECT_GT(leash, 20.0f) << "taken from where the rig stands over the lot";
+    const Vector3 start = rig->transform()->position();
+    ASSERT_TRUE(WalkPath({{0.6f, 0, 2.2f}, {0.2f, 0, 1.0f}, {0, 0, -1.3f}}, 15.0)) << "out to the throw zone";
+    EXPECT_NEAR(Vector3::Distance(rig->transform()->position(), player->position()), leash, 0.02f);
+    EXPECT_GT(Vector3::Distance(rig->transform()->position(), start), 1.0f) << "dragged along";
+    Stick(0, 0);
+    runtime.RunFor(2.0);
+    EXPECT_NEAR(Vector3::Distance(rig->transform()->position(), player->position()), leash, 0.02f);
+    EXPECT_LT(Vector3::Distance(cam->position(), rig->transform()->position()), 0.05f) << "the camera settles on the rig";
+}
+
 // Level 4's den door: it stays shut, its red lamp lit, while a key is still lying about;
 // walking up to it only opens it once the last key has been picked up.
 TEST_F(LevelScene, LevelFoursDenDoorOpensOnlyAfterTheLastKey) {
