@@ -1,6 +1,8 @@
 #include "game/progress/LevelLoader.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "game/progress/GameManager.h"
 #include "game/progress/SceneLoader.h"
 
 namespace game {
@@ -31,6 +33,13 @@ void LevelLoader::LoadNextLevel() {
     if (eng::GameObject* t = transition.Get())
         if (auto* trigger = t->GetComponent<TransitionTrigger>()) trigger->SetTrigger(kTrigger);
     if (loadingNextLevel) return;
+    // A level the progress controller opened moves on through its win screen; loading the next
+    // scene by build order as well would pull the player out of that screen mid-way.
+    if (GameManager* gm = GameManager::Instance(); gm && gm->CurrentLevel()) {
+        if (!leftToWinScreen_) eng::Log::Info("LevelLoader: the win screen moves this level on");
+        leftToWinScreen_ = true;
+        return;
+    }
     StartCoroutine(LoadingRoutine(SceneLoader::Get().ActiveSceneBuildIndex() + 1));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 /// Moves a level scene on by build order once every prop has been delivered: sets the
-/// transition's "FinishedLevel" trigger, waits `transitionTime` and loads the next scene.
+/// transition's "FinishedLevel" trigger, waits `transitionTime` and loads the next scene. In a
+/// level the progress controller opened, the win screen moves on instead and no load starts.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -42,6 +43,7 @@ private:
     eng::Routine LoadingRoutine(int buildIndex);
     eng::Event* subscribedTo_ = nullptr;
     eng::Event::Token token_ = 0;
+    bool leftToWinScreen_ = false;  ///< the move-on was left to the progress controller's win screen
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/progress/GCManual.h"
+#include "game/progress/GameManager.h"
 #include "game/progress/LevelLoader.h"
 #include "game/progress/PlayerID.h"
 #include "game/progress/Sha256.h"
@@ -68,6 +69,27 @@ TEST_F(LevelLoaderTest, ListensOnlyWhileEnabled) {
     EXPECT_TRUE(transition->triggers.empty());
     EXPECT_TRUE(scenes.indexLoads.empty());
     EXPECT_EQ(deposited.ListenerCount(), 0u);
+}
+
+TEST_F(LevelLoaderTest, ALevelOpenedByTheProgressControllerIsLeftToItsWinScreen) {
+    eng::GameObject* go = eng::GameObject::Create("Game Manager");
+    auto* gm = go->AddComponent<game::GameManager>();
+    runtime.Frame();
+    ASSERT_EQ(game::GameManager::Instance(), gm);
+    gm->SetCurrentLevel(std::make_shared<game::LevelData>());
+    loader->transitionTime = 0.5f;
+    deposited.Raise();
+    deposited.Raise();
+    runtime.RunFor(2.0);
+    EXPECT_EQ(transition->triggers, (std::vector<std::string>{"FinishedLevel", "FinishedLevel"})) << "the overlay still plays";
+    EXPECT_FALSE(loader->loadingNextLevel);
+    EXPECT_TRUE(scenes.indexLoads.empty()) << "no scene is loaded behind the win screen";
+    gm->SetCurrentLevel(nullptr);
+    deposited.Raise();
+    runtime.RunFor(1.0);
+    EXPECT_EQ(scenes.indexLoads, std::vector<int>{5}) << "a scene opened on its own moves on by build order";
+    eng::Object::Destroy(go);
+    runtime.Frame();
 }
 
 TEST(GCManualTest, CollectsOnceEveryThirtyOneFramesByDefault) {
