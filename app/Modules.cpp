@@ -1,5 +1,7 @@
 #include "app/Modules.h"
 
+#include "app/PhysicsOverlay.h"
+
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
@@ -47,6 +49,10 @@ Systems::Systems(eng::Runtime& runtime, bool headless, std::string* error, bool 
             return;
         }
         runtime.AddSystem(window.get());
+        // The colliders of the F3 overlay go in before the renderer draws the frame's lines.
+        auto overlay = std::make_unique<PhysicsOverlay>();
+        runtime.AddSystem(overlay.get());
+        owned_.push_back(std::move(overlay));
         auto render = std::make_unique<eng::RenderSystem>(window.get());
         runtime.AddSystem(render.get());
         renderer_ = render.get();

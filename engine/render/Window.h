@@ -6,7 +6,8 @@
 ///   closing the window   OnApplicationPause(true) to every component, then Runtime::RequestQuit()
 ///   losing focus         every input released, OnApplicationPause(true)
 ///   regaining focus      OnApplicationPause(false)
-///   F11                  fullscreen on/off;  F3  development overlay (DebugDraw, frame stats) on/off
+///   F11                  fullscreen on/off;  F3  development overlay (DebugDraw lines: the program's collider
+///   outlines, frame stats) on/off
 ///
 /// Headless programs never create a Window, so SDL video is never initialised for them.
 /// Ownership: the program owns the Window and destroys it after the RenderSystem that draws into it.
