@@ -23,6 +23,7 @@
 #include "engine/ui/VirtualInput.h"
 #include "game/bot/Autoplay.h"
 #include "engine/math/Random.h"
+#include "game/progress/PlayerData.h"
 
 namespace {
 
@@ -43,6 +44,19 @@ int Run(const app::Options& opt) {
         eng::Log::Error(error);
         return 1;
     }
+    // One running game per data folder; a folder nothing can be written to is played without
+    // saving (the game shows a warning while saves fail).
+    eng::DataFolderLock folderLock;
+    if (folderLock.Acquire(&error) == eng::DataFolderLock::Result::InUse) {
+        eng::Log::Errorf("Cannot start: {}", error);
+        return 1;
+    }
+    if (!eng::Application::CanWritePersistentData(&error))
+        eng::Log::Errorf("{}; the game plays, but progress cannot be saved", error);
+    game::PlayerData::StartBackgroundWriter();
+    struct StopWriter {
+        ~StopWriter() { game::PlayerData::StopBackgroundWriter(); }  // an early return still writes what is queued
+    } stopWriter;
     if (opt.seed) eng::Random::InitState(*opt.seed);
 
     std::vector<app::ScriptEvent> script;
@@ -150,6 +164,9 @@ int Run(const app::Options& opt) {
         code = 3;
     }
     teardown.Run();
+    // Whatever is held only in memory (the last win's coins) is written now, and a save that
+    // failed is tried again; if it still fails the run must not look like a success.
+    if (!game::PlayerData::SaveAtExit()) code = 1;
     if (!opt.screenshot.empty() && !shotOk) return 1;
     if (opt.stats) {
         double game = runtime.time().time;

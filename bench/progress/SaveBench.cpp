@@ -1,5 +1,6 @@
 // Saving and loading the save made from the shipped catalogues: the text form alone, and the
-// whole round through the disk (temporary file, flush, rename, backup link).
+// whole round through the disk (temporary file, flush, rename, backup link), and the part of a
+// save the frame pays when the background writer does the disk work.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -66,6 +67,22 @@ void BM_SaveToDisk(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveToDisk)->Unit(benchmark::kMicrosecond);
+
+// What a save costs the frame in the program: serialising and handing the text to the
+// background writer (the durable write above then happens on the writer's thread; saves that
+// come faster than the disk replace the one waiting).
+void BM_SaveHandedToWriter(benchmark::State& state) {
+    game::PlayerData* d = (S(), game::PlayerData::Instance());
+    game::PlayerData::StartBackgroundWriter();
+    for (auto _ : state) {
+        d->coins += 1;
+        benchmark::DoNotOptimize(d->Save());
+    }
+    // After the loop, outside the timing: the last save reaches the disk before the next bench.
+    game::PlayerData::Flush();
+    game::PlayerData::StopBackgroundWriter();
+}
+BENCHMARK(BM_SaveHandedToWriter)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadFromDisk(benchmark::State& state) {
     S();

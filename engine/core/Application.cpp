@@ -1,6 +1,7 @@
 #include "engine/core/Application.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -76,19 +77,46 @@ bool Application::SetPersistentDataPath(const fs::path& path, std::string* error
         if (error) *error = "cannot create the data folder " + path.string() + ": " + ec.message();
         return false;
     }
-    // Prove that we can write there before anything depends on it.
-    fs::path probe = path / ".write-test";
-    {
-        std::ofstream f(probe);
-        if (!f || !(f << "ok") || !f.flush()) {
-            if (error) *error = "cannot write in the data folder " + path.string() + ": " + std::strerror(errno);
-            return false;
-        }
-    }
-    fs::remove(probe, ec);
     S().dataPath = fs::absolute(path);
     S().dataPathSet = true;
     return true;
+}
+
+bool Application::CanWritePersistentData(std::string* why) {
+    const fs::path& dir = persistentDataPath();
+    const fs::path probe = dir / ".write-test";
+    // The probe is written and flushed like a save (a full disk often takes the bytes and fails
+    // at the flush), then removed.
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0 && ::write(fd, "ok", 2) == 2 && ::fsync(fd) == 0;
+    const int saved = errno;
+    if (fd >= 0) ::close(fd);
+    ::unlink(probe.c_str());
+    if (!ok && why) *why = "cannot write in the data folder " + dir.string() + ": " + std::strerror(saved);
+    return ok;
+}
+
+DataFolderLock::~DataFolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
+
+DataFolderLock::Result DataFolderLock::Acquire(std::string* why) {
+    const fs::path file = Application::persistentDataPath() / kFileName;
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        if (why) *why = "cannot make the lock file " + file.string() + ": " + std::strerror(errno);
+        return Result::Unavailable;
+    }
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return Result::Locked;
+    const int saved = errno;
+    ::close(fd_);
+    fd_ = -1;
+    if (saved == EWOULDBLOCK) {
+        if (why) *why = "the data folder " + Application::persistentDataPath().string() + " is in use by another running game";
+        return Result::InUse;
+    }
+    if (why) *why = "cannot lock " + file.string() + ": " + std::strerror(saved);
+    return Result::Unavailable;
 }
 
 const fs::path& Application::persistentDataPath() {

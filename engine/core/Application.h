@@ -9,9 +9,12 @@ class Application {
 public:
     /// $XDG_DATA_HOME/tumble-movers, else ~/.local/share/tumble-movers.
     static std::filesystem::path DefaultDataPath();
-    /// Uses `path` as the persistent data folder: creates it if needed and checks that a file
-    /// can be written there. On failure returns false, leaves the current folder and sets `error`.
+    /// Uses `path` as the persistent data folder, creating it if needed. When it cannot be
+    /// created or is not a folder, returns false, leaves the current folder and sets `error`.
     static bool SetPersistentDataPath(const std::filesystem::path& path, std::string* error = nullptr);
+    /// Writes, flushes and removes a small file in the data folder; false (with `why`) when the
+    /// folder is read-only or the disk is full. The game still plays then, without saving.
+    static bool CanWritePersistentData(std::string* why = nullptr);
     /// The folder for save.json, settings and service logs (DefaultDataPath() until set).
     static const std::filesystem::path& persistentDataPath();
     /// The authored data folder `assets/`: env TUMBLE_ASSETS, else `assets/` of the installed
@@ -48,6 +51,28 @@ public:
     static bool visible();
     static void SetLocked(bool locked);
     static bool locked();
+};
+
+/// An exclusive lock on the data folder (the file "tumble.lock" in it), held while the object
+/// lives, so that two running games never write the same save. The kernel drops it when the
+/// process ends, however it ends.
+class DataFolderLock {
+public:
+    static constexpr const char* kFileName = "tumble.lock";
+    enum class Result {
+        Locked,       ///< this process holds the folder
+        InUse,        ///< another process holds it
+        Unavailable,  ///< no lock file can be made (a read-only folder, a full disk): nothing is saved there anyway
+    };
+    DataFolderLock() = default;
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+    /// Locks the current persistent data folder; `why` says what stands in the way.
+    Result Acquire(std::string* why = nullptr);
+
+private:
+    int fd_ = -1;
 };
 
 /// Writes `contents` to `path` atomically: a temporary file in the same folder, flushed to disk,

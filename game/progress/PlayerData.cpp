@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <optional>
 #include <limits>
 #include <system_error>
 
@@ -11,6 +14,7 @@
 #include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/services/offline/BackgroundWorker.h"
 #include "game/progress/RecordJson.h"
 
 namespace game {
@@ -26,9 +30,18 @@ struct SaveState {
     std::shared_ptr<const AccessoryDB> accessories;
     std::shared_ptr<const LevelsDB> levels;
     PlayerData::WriteFunction write;
+    // Touched only by whoever writes (the writer thread while it runs, else the caller of Save).
     bool diskGood = false;        ///< "save.json" holds a file we read or wrote whole
-    bool savedToDisk = true;      ///< the last write reached the disk
     bool pendingAside = false;    ///< a damaged file could not be moved aside yet
+    std::string failedText;       ///< the newest save when its write failed (written again by Flush)
+    std::string lastError;        ///< why that write failed
+    std::atomic<bool> savedToDisk{true};  ///< the last write reached the disk
+    std::string lastSavedText;    ///< the newest text Save was given (caller's thread only)
+
+    // The background writer: the newest save not yet taken, and the thread that takes it.
+    std::unique_ptr<eng::BackgroundWorker> writer;
+    std::mutex pendingMutex;
+    std::optional<std::string> pending;
 };
 SaveState& S() {
     static SaveState s;
@@ -129,10 +142,14 @@ fs::path PlayerData::BackupPath() {
     return p;
 }
 
-void PlayerData::SetWriteFunction(WriteFunction write) { S().write = std::move(write); }
+void PlayerData::SetWriteFunction(WriteFunction write) {
+    WaitForWriter();
+    S().write = std::move(write);
+}
 bool PlayerData::IsSavedToDisk() { return S().savedToDisk; }
 
 void PlayerData::Reset() {
+    StopBackgroundWriter();
     SaveState& s = S();
     s.instance.reset();
     s.characters.reset();
@@ -141,10 +158,14 @@ void PlayerData::Reset() {
     s.diskGood = false;
     s.savedToDisk = true;
     s.pendingAside = false;
+    s.failedText.clear();
+    s.lastError.clear();
+    s.lastSavedText.clear();
 }
 
 void PlayerData::Create() {
     Log::Info(eng::Application::persistentDataPath().string());
+    WaitForWriter();  // loading touches the disk state the writer keeps
     SaveState& s = S();
     if (!s.instance) s.instance = std::make_unique<PlayerData>();
     const fs::path file = SavePath();
@@ -277,20 +298,47 @@ void PlayerData::RecoverFrom(const fs::path& file, const std::string& problem) {
 bool PlayerData::Save() {
     SaveState& s = S();
     PlayerData* instance = s.instance ? s.instance.get() : this;
-    const std::string text = instance->ToJsonText();
+    std::string text = instance->ToJsonText();
+    Log::Info("SAVING TO " + SavePath().string());
+    s.lastSavedText = text;
+    if (!s.writer) return WriteNow(text);
+    // Only the newest save matters: one still waiting is replaced, and a job is posted only
+    // when none is waiting (the job takes whatever is newest when it runs).
+    bool post = false;
+    {
+        std::lock_guard lock(s.pendingMutex);
+        post = !s.pending;
+        s.pending = std::move(text);
+    }
+    if (post)
+        s.writer->Post([] {
+            SaveState& st = S();
+            std::optional<std::string> next;
+            {
+                std::lock_guard lock(st.pendingMutex);
+                next.swap(st.pending);
+            }
+            if (next) WriteNow(*next);
+        });
+    return true;
+}
+
+bool PlayerData::WriteNow(const std::string& text) {
+    SaveState& s = S();
     const fs::path file = SavePath();
-    Log::Info("SAVING TO " + file.string());
+    auto failed = [&](const std::string& why) {
+        s.failedText = text;
+        s.lastError = why;
+        s.savedToDisk = false;
+        Log::Errorf("Could not write the save file {}: {}; progress is kept in memory and the next save tries again",
+                    file.string(), why);
+        return false;
+    };
 
     if (s.pendingAside && Exists(file)) {
         // The damaged file must not be overwritten: its bytes may still matter to somebody.
         s.pendingAside = eng::MoveAsideCorrupt(file.string()).empty();
-        if (s.pendingAside) {
-            s.savedToDisk = false;
-            Log::Errorf("Could not write the save file {}: the damaged file there could not be moved aside; "
-                        "progress is kept in memory and the next save tries again",
-                        file.string());
-            return false;
-        }
+        if (s.pendingAside) return failed("the damaged file there could not be moved aside");
     }
 
     std::string backupError;
@@ -299,16 +347,53 @@ bool PlayerData::Save() {
 
     std::string error;
     bool ok = s.write ? s.write(file, text, &error) : eng::WriteFileAtomically(file, text, &error);
-    if (!ok) {
-        s.savedToDisk = false;
-        Log::Errorf("Could not write the save file {}: {}; progress is kept in memory and the next save tries again",
-                    file.string(), error);
-        return false;
-    }
+    if (!ok) return failed(error);
     if (!backupOk) Log::Errorf("Could not keep the previous save as a backup: {}", backupError);
+    s.failedText.clear();
+    s.lastError.clear();
     s.savedToDisk = true;
     s.diskGood = true;
     return true;
+}
+
+void PlayerData::StartBackgroundWriter() {
+    SaveState& s = S();
+    // Not synchronous: Post returns at once and the write happens on the worker's thread.
+    if (!s.writer) s.writer = std::make_unique<eng::BackgroundWorker>("Save writer", /*synchronous=*/false);
+}
+
+void PlayerData::WaitForWriter() {
+    if (S().writer) S().writer->WaitIdle();
+}
+
+void PlayerData::StopBackgroundWriter() {
+    SaveState& s = S();
+    WaitForWriter();
+    s.writer.reset();
+}
+
+bool PlayerData::Flush(int attempts) {
+    WaitForWriter();
+    SaveState& s = S();
+    for (int i = 0; i < attempts && !s.savedToDisk && !s.failedText.empty(); ++i) {
+        const std::string text = s.failedText;  // WriteNow replaces it when it fails again
+        Log::Infof("Writing the save again ({} of {})", i + 1, attempts);
+        WriteNow(text);
+    }
+    return s.savedToDisk;
+}
+
+bool PlayerData::SaveAtExit() {
+    SaveState& s = S();
+    // Only a change since the last save is written (the last win's coins, say); a run that
+    // changed nothing leaves the file alone.
+    if (s.instance && s.instance->ToJsonText() != s.lastSavedText) s.instance->Save();
+    const bool ok = Flush();
+    if (!ok)
+        Log::Errorf("The progress could not be saved before exit ({}); what was earned since the last save is lost",
+                    s.lastError);
+    StopBackgroundWriter();
+    return ok;
 }
 
 std::string PlayerData::ToJsonText() const {

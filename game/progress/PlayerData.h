@@ -11,7 +11,8 @@
 /// order. Saving writes a temporary file, flushes it and renames it over "save.json"; the file
 /// it replaces is kept as "save.json.bak". A file that cannot be read or parsed is moved aside
 /// ("save.json.corrupt", numbered when one exists), and progress comes back from the backup
-/// or, failing that, from a new save. A save that reads but points at nothing (a level or a
+/// or, failing that, from a new save. In the program the write itself runs on a background
+/// thread (see StartBackgroundWriter), so a save costs the frame only its serialisation. A save that reads but points at nothing (a level or a
 /// character the catalogues do not hold, counters out of range) is repaired to the nearest
 /// playable state, each repair logged, and saved again. A failed write leaves the progress in memory; every later
 /// save tries again.
@@ -61,8 +62,25 @@ public:
     /// described above when the file is damaged).
     void Load();
     /// Writes the process-wide instance to the file. False when the write failed (an error line
-    /// said why; the progress stays in memory and the next save tries again).
+    /// said why; the progress stays in memory and the next save tries again). With the
+    /// background writer running, the text is handed over and the write happens on the
+    /// writer's thread: the result is true, and IsSavedToDisk / Flush tell how it went.
     bool Save();
+
+    /// From now on Save serialises on the calling thread and hands the text to a background
+    /// thread, which does the same durable write (temporary file, flush, rename, backup). Only
+    /// the newest save waiting for the writer is kept. Idempotent.
+    static void StartBackgroundWriter();
+    /// Waits until the writer has written every save handed to it; then, while the newest save
+    /// is not on disk, writes it again up to `attempts` times. True when it is on disk.
+    static bool Flush(int attempts = 2);
+    /// The end of a run: saves the instance when it changed since the last save (rewards held
+    /// only in memory reach the disk), flushes
+    /// and stops the writer. False, after an error line saying that progress is lost, when the
+    /// save could not be written.
+    static bool SaveAtExit();
+    /// Waits for the writer and stops it; saves are written on the calling thread again.
+    static void StopBackgroundWriter();
 
     /// Persistent data folder / "save.json", formed afresh on each call.
     static std::filesystem::path SavePath();
@@ -78,7 +96,7 @@ public:
     /// cuts. Default: eng::WriteFileAtomically.
     using WriteFunction = std::function<bool(const std::filesystem::path&, const std::string&, std::string*)>;
     static void SetWriteFunction(WriteFunction write);
-    /// False while the last write failed (the next Save tries again).
+    /// False while the last write failed (the next Save tries again). Safe from any thread.
     static bool IsSavedToDisk();
     /// Drops the instance and the catalogues (tests, tools).
     static void Reset();
@@ -95,6 +113,9 @@ private:
     bool AddNewShopItems(const std::string& file);
     static std::unique_ptr<PlayerData> ReadFile(const std::filesystem::path& file, std::string* error);
     static void RecoverFrom(const std::filesystem::path& file, const std::string& problem);
+    /// The durable write of one save text, with its log lines; on the writer's thread when it runs.
+    static bool WriteNow(const std::string& text);
+    static void WaitForWriter();
 };
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "game/ui/PlaygroundLink.h"
 #include "game/ui/PooledGridController.h"
 #include "game/ui/ProgressBar.h"
+#include "game/ui/SaveWarning.h"
 #include "game/ui/UIHelper.h"
 
 namespace game {
@@ -78,6 +79,7 @@ void RegisterUiGameTypes() {
         .Field("Open", &DoorAnimator::Open)
         .Field("Blend", &DoorAnimator::Blend);
     eng::RegisterComponent<KeyText>("KeyText");
+    eng::RegisterComponent<SaveWarning>("SaveWarning");
 
     eng::UiEvents::RegisterOperation<ButtonInit>("OnClick", &ButtonInit::OnClick);
     eng::UiEvents::RegisterOperation<ExitButton>("OnExitButton", &ExitButton::OnExitButton);

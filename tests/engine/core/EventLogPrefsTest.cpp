@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "engine/core/Application.h"
 #include "engine/core/Event.h"
@@ -167,6 +168,31 @@ TEST(DataFolder, UnwritableFolderIsReportedNotUsed) {
     EXPECT_FALSE(Application::SetPersistentDataPath("/proc/tumble-cannot-exist", &error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(Application::persistentDataPath(), before);
+}
+
+// One holder of a data folder at a time; the second is told the folder is in use.
+TEST_F(TempDataDir, DataFolderLockLetsOneHolderIn) {
+    std::string why;
+    auto first = std::make_unique<DataFolderLock>();
+    EXPECT_EQ(first->Acquire(&why), DataFolderLock::Result::Locked) << why;
+    DataFolderLock second;
+    EXPECT_EQ(second.Acquire(&why), DataFolderLock::Result::InUse);
+    EXPECT_EQ(why, "the data folder " + dir.string() + " is in use by another running game");
+    first.reset();
+    DataFolderLock third;
+    EXPECT_EQ(third.Acquire(&why), DataFolderLock::Result::Locked) << why;
+}
+
+// A folder that exists but takes no file is used (the game plays without saving) and said so.
+TEST_F(TempDataDir, UnwritableFolderIsUsedAndReported) {
+    std::string why;
+    EXPECT_TRUE(Application::CanWritePersistentData(&why)) << why;
+    EXPECT_FALSE(fs::exists(dir / ".write-test"));
+    // A folder entry in the probe's place stops the write for every user, the superuser too.
+    fs::create_directories(dir / ".write-test" / "keep");
+    EXPECT_TRUE(Application::SetPersistentDataPath(dir, &why));
+    EXPECT_FALSE(Application::CanWritePersistentData(&why));
+    EXPECT_EQ(why.rfind("cannot write in the data folder " + dir.string() + ": ", 0), 0u) << why;
 }
 
 TEST(DataFolder, AtomicWriteReplacesWholeFile) {

@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <random>
 
 #include "engine/core/Log.h"
@@ -450,6 +453,85 @@ TEST_F(SaveFileTest, ItemsNewInTheShopAreAddedToAnOlderSaveAtTheirCataloguePlace
         std::filesystem::remove(SaveFile(), ec);
         PlayerData::Reset();
         SetUp();
+    }
+}
+
+// The background writer: the caller only hands the text over, a slow write holds back no
+// later save, only the newest of those waiting is written, and Flush waits for it.
+TEST_F(SaveFileTest, BackgroundWriterWritesOnlyTheNewestWaitingSave) {
+    PlayerData::Create();
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false, firstStarted = false;
+    std::vector<int32_t> written;
+    PlayerData::SetWriteFunction([&](const fs::path& file, const std::string& text, std::string* error) {
+        {
+            std::unique_lock lock(m);
+            const bool first = written.empty() && !firstStarted;
+            firstStarted = true;
+            cv.notify_all();
+            // The first write waits for the test; a synchronous Save would never come back to
+            // release it, and the bounded wait turns that into a failure instead of a hang.
+            if (first) cv.wait_for(lock, std::chrono::seconds(20), [&] { return release; });
+            written.push_back(PlayerData::FromJsonText(text, nullptr)->coins);
+        }
+        return eng::WriteFileAtomically(file, text, error);
+    });
+    PlayerData::StartBackgroundWriter();
+    PlayerData* d = PlayerData::Instance();
+    d->coins = 1;
+    EXPECT_TRUE(d->Save());
+    {
+        std::unique_lock lock(m);
+        cv.wait_for(lock, std::chrono::seconds(20), [&] { return firstStarted; });
+    }
+    for (int32_t coins : {2, 3, 4}) {
+        d->coins = coins;
+        EXPECT_TRUE(d->Save());
+    }
+    {
+        std::lock_guard lock(m);
+        EXPECT_TRUE(written.empty()) << "the first write was still waiting";
+        release = true;
+    }
+    cv.notify_all();
+    EXPECT_TRUE(PlayerData::Flush());
+    EXPECT_EQ(written, (std::vector<int32_t>{1, 4}));
+    EXPECT_EQ(PlayerData::FromJsonText(ReadFile(SaveFile()), nullptr)->coins, 4);
+    EXPECT_EQ(PlayerData::FromJsonText(ReadFile(dir / "save.json.bak"), nullptr)->coins, 1);
+    PlayerData::StopBackgroundWriter();
+}
+
+// The end of a run: what is held only in memory is written, a failed write is tried again, and
+// a save that cannot be written at all is said to be lost.
+TEST_F(SaveFileTest, SaveAtExitWritesWhatIsInMemoryAndRetriesAFailedWrite) {
+    struct Case {
+        const char* name;
+        int failures;  ///< writes that fail before the disk takes them again
+        bool saved;
+    };
+    for (Case c : {Case{"Healthy", 0, true}, {"OneFailure", 1, true}, {"TwoFailures", 2, true}, {"DiskStaysFull", 1000, false}}) {
+        PlayerData::Reset();
+        PlayerData::SetWriteFunction(nullptr);
+        fs::remove(SaveFile());
+        fs::remove(dir / "save.json.bak");
+        Restart();
+        PlayerData::StartBackgroundWriter();
+        int failures = c.failures;
+        PlayerData::SetWriteFunction([&](const fs::path& file, const std::string& text, std::string* error) {
+            if (failures-- > 0) {
+                *error = "No space left on device";
+                return false;
+            }
+            return eng::WriteFileAtomically(file, text, error);
+        });
+        PlayerData::Instance()->coins = 250;  // the win screen's reward, not saved yet
+        log.Clear();
+        EXPECT_EQ(PlayerData::SaveAtExit(), c.saved) << c.name;
+        PlayerData::SetWriteFunction(nullptr);
+        const int32_t onDisk = PlayerData::FromJsonText(ReadFile(SaveFile()), nullptr)->coins;
+        EXPECT_EQ(onDisk, c.saved ? 250 : 0) << c.name;
+        EXPECT_EQ(log.ContainsPart("could not be saved before exit (No space left on device)"), !c.saved) << c.name;
     }
 }
 
