@@ -44,19 +44,6 @@ int Run(const app::Options& opt) {
         eng::Log::Error(error);
         return 1;
     }
-    // One running game per data folder; a folder nothing can be written to is played without
-    // saving (the game shows a warning while saves fail).
-    eng::DataFolderLock folderLock;
-    if (folderLock.Acquire(&error) == eng::DataFolderLock::Result::InUse) {
-        eng::Log::Errorf("Cannot start: {}", error);
-        return 1;
-    }
-    if (!eng::Application::CanWritePersistentData(&error))
-        eng::Log::Errorf("{}; the game plays, but progress cannot be saved", error);
-    game::PlayerData::StartBackgroundWriter();
-    struct StopWriter {
-        ~StopWriter() { game::PlayerData::StopBackgroundWriter(); }  // an early return still writes what is queued
-    } stopWriter;
     if (opt.seed) eng::Random::InitState(*opt.seed);
 
     std::vector<app::ScriptEvent> script;
@@ -73,6 +60,19 @@ int Run(const app::Options& opt) {
         return 1;
     }
     eng::Application::SetHeadless(headless);
+    // Once the options and the script are found sound: one running game per data folder; a
+    // folder nothing can be written to is played without saving (a warning shows while saves fail).
+    eng::DataFolderLock folderLock;
+    if (folderLock.Acquire(&error) == eng::DataFolderLock::Result::InUse) {
+        eng::Log::Errorf("Cannot start: {}", error);
+        return 1;
+    }
+    if (!eng::Application::CanWritePersistentData(&error))
+        eng::Log::Errorf("{}; the game plays, but progress cannot be saved", error);
+    game::PlayerData::StartBackgroundWriter();
+    struct StopWriter {
+        ~StopWriter() { game::PlayerData::StopBackgroundWriter(); }  // an early return still writes what is queued
+    } stopWriter;
 
     app::ConnectModules();
     // The stored choice, else the system locale; before the first scene shows any text.
