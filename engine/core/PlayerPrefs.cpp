@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/JsonLimits.h"
@@ -16,8 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 struct PrefsState {
-    std::map<std::string, int, std::less<>> values;
-    std::map<std::string, std::string, std::less<>> strings;
+    PlayerPrefs::Values values;
+    PlayerPrefs::Strings strings;
     fs::path loadedFrom;
     bool loaded = false;
 };
@@ -43,31 +44,47 @@ void EnsureLoaded() {
         Log::Errorf("Settings file {}: {}; using the defaults", file.string(), err);
         return;
     }
+    std::string why;
+    std::vector<std::string> dropped;
+    const bool ok = PlayerPrefs::Parse(text, s.values, s.strings, &why, &dropped);
+    for (const std::string& d : dropped) Log::Errorf("Settings file {}: {}; using its default", file.string(), d);
+    if (!ok) {
+        std::string aside = MoveAsideCorrupt(file.string());
+        Log::Errorf("Settings file {} {}; kept it as {} and using the defaults", file.string(), why,
+                    aside.empty() ? std::string("(could not move it)") : aside);
+    }
+}
+}  // namespace
+
+bool PlayerPrefs::Parse(std::string_view text, Values& ints, Strings& strings, std::string* why,
+                        std::vector<std::string>* dropped) {
+    ints.clear();
+    strings.clear();
     std::string where;
-    const std::string limit = JsonLimits::Check(text, &where);
-    nlohmann::json j = limit.empty() ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
+    if (const std::string limit = JsonLimits::Check(text, &where); !limit.empty()) {
+        if (why) *why = "is refused: " + where + ": " + limit;
+        return false;
+    }
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     bool ok = j.is_object();
     if (ok) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (!it.value().is_number_integer() &&
-                !(it.value().is_string() && it.value().get_ref<const std::string&>().size() <= PlayerPrefs::kMaxStringBytes)) {
+                !(it.value().is_string() && it.value().get_ref<const std::string&>().size() <= kMaxStringBytes)) {
                 ok = false;
                 break;
             }
         }
     }
     if (!ok) {
-        std::string aside = MoveAsideCorrupt(file.string());
-        Log::Errorf("Settings file {} {}; kept it as {} and using the defaults", file.string(),
-                    limit.empty() ? "is not a JSON object of integers and short strings" : "is refused: " + where + ": " + limit,
-                    aside.empty() ? std::string("(could not move it)") : aside);
-        return;
+        if (why) *why = "is not a JSON object of integers and short strings";
+        return false;
     }
-    // A setting is a 32-bit integer; one beyond that range is dropped (its default applies)
+    // A setting is a 32-bit integer; one beyond that range is left out (its default applies)
     // and the others are kept.
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (it.value().is_string()) {
-            s.strings[it.key()] = it.value().get<std::string>();
+            strings[it.key()] = it.value().get<std::string>();
             continue;
         }
         const bool fits = it.value().is_number_unsigned()
@@ -75,14 +92,13 @@ void EnsureLoaded() {
                               : it.value().get<int64_t>() >= std::numeric_limits<int>::min() &&
                                     it.value().get<int64_t>() <= std::numeric_limits<int>::max();
         if (!fits) {
-            Log::Errorf("Settings file {}: \"{}\" is {}, beyond a 32-bit integer; using its default", file.string(),
-                        it.key(), it.value().dump());
+            if (dropped) dropped->push_back("\"" + it.key() + "\" is " + it.value().dump() + ", beyond a 32-bit integer");
             continue;
         }
-        s.values[it.key()] = it.value().get<int>();
+        ints[it.key()] = it.value().get<int>();
     }
+    return true;
 }
-}  // namespace
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
     EnsureLoaded();

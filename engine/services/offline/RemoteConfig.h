@@ -24,10 +24,11 @@ public:
     std::optional<std::string> Get(const std::string& key) const;
     const std::map<std::string, std::string>& values() const { return values_; }
 
-private:
     using Values = std::map<std::string, std::string>;
     /// Parses `text` into `out`; on failure returns false and sets `why`.
     static bool Parse(const std::string& text, Values& out, std::string& why);
+
+private:
 
     Values shipped_;
     Values values_;

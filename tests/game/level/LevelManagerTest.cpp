@@ -145,9 +145,10 @@ TEST_F(LevelManagerTest, ASecondControllerRemovesItselfAndTheFirstStaysTheInstan
     runtime.Frame();
     eng::GameObject* copyObject = eng::GameObject::Create("Level (copy)");
     copyObject->AddComponent<LevelManager>();
+    const auto copyId = copyObject->Id();  // the object is freed by the frame: only its id is read after
     runtime.Frame();
     EXPECT_EQ(LevelManager::Instance(), level);
-    EXPECT_EQ(eng::Object::Resolve(copyObject->Id()), nullptr);
+    EXPECT_EQ(eng::Object::Resolve(copyId), nullptr);
     DeliverTheProp();
     EXPECT_EQ(Count(ProgressionStatus::Complete), 1) << "only one controller listens";
 }
