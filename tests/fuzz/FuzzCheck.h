@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define FUZZ_CHECK(condition, what)                                                 \
-    do {                                                                            \
-        if (!(condition)) {                                                         \
-            std::fprintf(stderr, "fuzz finding: %s (%s)\n", what, #condition);      \
-            std::abort();                                                           \
-        }                                                                           \
+#define FUZZ_CHECK(condition, what)                                            \
+    do {                                                                       \
+        if (!(condition)) {                                                    \
+            std::fprintf(stderr, "fuzz finding: %s (%s)\n", what, #condition); \
+            std::abort();                                                      \
+        }                                                                      \
     } while (0)

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [key, value] : strings) written[key] = value;
     eng::PlayerPrefs::Values again;
     eng::PlayerPrefs::Strings againStrings;
-    FUZZ_CHECK(eng::PlayerPrefs::Parse(written.dump(), again, againStrings, &why) && again == values && againStrings == strings,
+    FUZZ_CHECK(eng::PlayerPrefs::Parse(written.dump(), again, againStrings, &why) && again == values &&
+                   againStrings == strings,
                "settings read back the same");
     return 0;
 }

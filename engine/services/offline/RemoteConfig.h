@@ -29,7 +29,6 @@ public:
     static bool Parse(const std::string& text, Values& out, std::string& why);
 
 private:
-
     Values shipped_;
     Values values_;
     bool hadFile_ = false;
