@@ -8,6 +8,7 @@
 #include "engine/render/Window.h"
 #include "engine/services/offline/OfflineServices.h"
 #include "engine/services/offline/view/LocalAdView.h"
+#include "engine/ui/FrameTimeReadout.h"
 #include "engine/ui/gl/UiOverlay.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/ServiceBridges.h"
@@ -57,6 +58,7 @@ Systems::Systems(eng::Runtime& runtime, bool headless, std::string* error, bool 
         runtime.AddSystem(render.get());
         renderer_ = render.get();
         ui_ = eng::UiOverlay::Attach(*render);
+        eng::FrameTimeReadout::Create();  // F2 shows it
         owned_.push_back(std::move(window));
         owned_.push_back(std::move(render));
     }

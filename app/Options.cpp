@@ -32,7 +32,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     CLI::App* validate = cli.add_subcommand("validate", "check the authored data and report every problem (exit 1 if any)");
     validate->add_option("DIR", out.validateDir, "assets folder to check (default: the shipped assets)");
     cli.add_flag("--version", out.version, "print the version and the data folders in use, then exit");
-    cli.add_flag("--stats", out.stats, "at exit, print frames, game and wall seconds, real-time factor, peak memory, physics time");
+    cli.add_flag("--stats", out.stats, "at exit, print frames, game and wall seconds, real-time factor, peak memory, physics and Bullet step time, frame-time percentiles");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -157,6 +157,9 @@ int Run(const app::Options& opt) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const eng::PhysicsWorld* physics = runtime.GetSystem<eng::PhysicsWorld>();
     const double physicsSeconds = physics ? physics->stepSeconds() : 0.0;
+    const double bulletSeconds = physics ? physics->bulletStepSeconds() : 0.0;
+    const eng::FrameTimes& frameTimes = runtime.frameTimes();
+    const double frameSeconds = frameTimes.total();
     int code = 0;
     if (opt.levels && watch.wins() < *opt.levels) {
         eng::Log::Errorf("Stopped after {:.1f} s of game time with {} of {} levels won", runtime.time().time, watch.wins(),
@@ -174,6 +177,12 @@ int Run(const app::Options& opt) {
                     frames, game, wall, wall > 0 ? game / wall : 0.0, PeakMegabytes());
         std::printf("physics step seconds: %.3f (%.0f %% of wall)\n", physicsSeconds,
                     wall > 0 ? 100.0 * physicsSeconds / wall : 0.0);
+        // Bullet's own step beside the frames that hold it: the rest is the game around it.
+        std::printf("bullet step seconds: %.3f; frames %.3f; the rest costs %.2f x Bullet's step\n", bulletSeconds,
+                    frameSeconds, bulletSeconds > 0 ? (frameSeconds - bulletSeconds) / bulletSeconds : 0.0);
+        std::printf("frame time ms (without the pacing wait): median %.2f p95 %.2f p99 %.2f max %.2f\n",
+                    1e3 * frameTimes.Median(), 1e3 * frameTimes.Percentile(0.95), 1e3 * frameTimes.Percentile(0.99),
+                    1e3 * frameTimes.longest());
     }
     return code;
 }

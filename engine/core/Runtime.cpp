@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -169,6 +170,7 @@ void Runtime::RunStarts() {
 }
 
 void Runtime::Frame() {
+    const auto started = std::chrono::steady_clock::now();
     double dt = std::max(0.0, clock_->NextFrameSeconds());
     time_.unscaledDeltaTime = static_cast<float>(dt);
     time_.realtime += dt;
@@ -209,6 +211,8 @@ void Runtime::Frame() {
         ProcessDestroyQueue();
     }
     for (EngineSystem* s : systems_) s->AfterFrame();
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    frameTimes_.Add(spent - frameTimes_.TakeWait());
 }
 
 void Runtime::Frames(int count) {

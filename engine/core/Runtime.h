@@ -14,6 +14,7 @@
 ///   8. routines waiting for the end of the frame
 ///   9. destruction of objects destroyed during the frame (OnDisable, OnDestroy)
 ///  10. end-of-frame actions (scene switches), systems' AfterFrame
+/// The frame's wall time, less any pacing wait a system reported, goes to frameTimes().
 /// Order among components is stable: ExecutionOrder(), then creation order.
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/CachedCast.h"
+#include "engine/core/FrameTimes.h"
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -74,6 +76,8 @@ public:
     void AtEndOfFrame(std::function<void()> action);
 
     TimeState& time() { return time_; }
+    /// What each frame cost in wall time, without the pacing wait (see FrameTimes).
+    FrameTimes& frameTimes() { return frameTimes_; }
     Clock& clock() { return *clock_; }
     void SetClock(std::unique_ptr<Clock> clock);
     InputState& input() { return input_; }
@@ -118,6 +122,7 @@ private:
     void ProcessDestroyQueue();
 
     TimeState time_;
+    FrameTimes frameTimes_;
     std::unique_ptr<Clock> clock_;
     InputState input_;
     std::unique_ptr<Scheduler> scheduler_;

@@ -64,6 +64,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
 
 int64_t PhysicsWorld::stepCount() const { return impl_->stepCount(); }
 double PhysicsWorld::stepSeconds() const { return impl_->stepSeconds(); }
+double PhysicsWorld::bulletStepSeconds() const { return impl_->bulletSeconds(); }
 int PhysicsWorld::bodyCount() const { return impl_->bodyCount(); }
 int PhysicsWorld::colliderCount() const { return impl_->colliderCount(); }
 int PhysicsWorld::jointCount() const { return impl_->jointCount(); }

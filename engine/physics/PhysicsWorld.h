@@ -76,6 +76,9 @@ public:
     /// Wall-clock seconds the steps took, without the callbacks they delivered (for the
     /// program's timing figures; never part of the simulation).
     double stepSeconds() const;
+    /// Of stepSeconds, the wall-clock seconds inside Bullet's own step (collision detection,
+    /// the solver, integration); the rest is our layer around it.
+    double bulletStepSeconds() const;
     /// Bodies, colliders and joints in the simulation (for tests and tools).
     int bodyCount() const;
     int colliderCount() const;

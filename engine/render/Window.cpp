@@ -282,7 +282,11 @@ void Window::BeforeFrame() {
         if (lastFrameTicks_ != 0 && now < lastFrameTicks_ + slot) {
             const uint64_t waitTicks = lastFrameTicks_ + slot - now;
             std::this_thread::sleep_for(std::chrono::microseconds(waitTicks * 1000000 / freq));
-            now = SDL_GetPerformanceCounter();
+            const uint64_t slept = SDL_GetPerformanceCounter() - now;
+            now += slept;
+            // The frame's own cost leaves the wait out.
+            if (Runtime* rt = Runtime::Current())
+                rt->frameTimes().AddWait(static_cast<double>(slept) / static_cast<double>(freq));
         }
         lastFrameTicks_ = (lastFrameTicks_ != 0 && now < lastFrameTicks_ + 2 * slot) ? lastFrameTicks_ + slot : now;
     }

@@ -232,6 +232,7 @@ public:
     void Step(float dt);
     int64_t stepCount() const { return steps_; }
     double stepSeconds() const { return stepSeconds_; }
+    double bulletSeconds() const { return bulletSeconds_; }
 
     // ---- settings ----
     PhysicsSettings settings;
@@ -313,6 +314,7 @@ private:
     std::array<uint32_t, 32> collideMask_{};
     int64_t steps_ = 0;
     double stepSeconds_ = 0;  ///< wall clock, simulation only
+    double bulletSeconds_ = 0;  ///< wall clock, of that only Bullet's own step
     float lastDt_ = 0.02f;
 
     std::vector<BodyState*> awake_;  ///< bodies awake after the step, in bodies_ order

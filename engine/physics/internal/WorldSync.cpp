@@ -492,7 +492,9 @@ void WorldImpl::Step(float dt) {
     lastDt_ = dt;
     Flush();
     SyncIn(dt);
+    const auto solveStarted = std::chrono::steady_clock::now();
     world_->stepSimulation(dt, 0, dt);
+    bulletSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - solveStarted).count();
     ++steps_;
     WriteBack();
     PlaceTriggers();

@@ -25,7 +25,7 @@ struct LocalizationTest : ::testing::Test {
 
 TEST_F(LocalizationTest, EnglishHasEveryTermTheGameUses) {
     for (const char* term : {"TIME'S UP !", "FAILED TO DELIVER PACKAGE", "TUTORIAL_TEXT_1", "TUTORIAL_TEXT_2",
-                             "TUTORIAL_TEXT_3", "TUTORIAL_TEXT_4"}) {
+                             "TUTORIAL_TEXT_3", "TUTORIAL_TEXT_4", "FRAME_TIME_READOUT"}) {
         bool found = false;
         std::string text = Localization::Get(term, &found);
         EXPECT_TRUE(found) << term;
