@@ -20,7 +20,7 @@ class FrameTimeReadout : public Component {
 public:
     static constexpr const char* kToggleKey = "f2";
     static constexpr const char* kTerm = "FRAME_TIME_READOUT";
-    static constexpr int kSortingOrder = 32000;    ///< above the screens and the ad overlay
+    static constexpr int kSortingOrder = 32000;      ///< above the screens and the ad overlay
     static constexpr double kRefreshSeconds = 0.25;  ///< wall seconds between two figures
 
     /// The runtime's one readout, made (hidden) on the first call; nullptr without a runtime.
