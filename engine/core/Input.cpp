@@ -175,6 +175,8 @@ bool InputState::GetMouseButton(int b) const { return b >= 0 && b < 3 && mouseHe
 bool InputState::GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
 bool InputState::GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[b]; }
 
+InputDevice Input::lastDevice() { return State().lastDevice(); }
+
 InputState& Input::State() {
     static InputState fallback;
     Runtime* rt = Runtime::Current();

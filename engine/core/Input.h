@@ -27,8 +27,17 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+/// The kind of device a player last pressed something on (what on-screen hints show).
+enum class InputDevice { Pointer = 0, Keyboard = 1, Gamepad = 2 };
+
 class InputState {
 public:
+    /// Notes that a player just used `device` (the platform layer calls it on a press or a
+    /// stick push, not on every event).
+    void NoteDevice(InputDevice device) { lastDevice_ = device; }
+    /// The device of the latest press; Pointer until anything was pressed.
+    InputDevice lastDevice() const { return lastDevice_; }
+
     /// Called by the runtime at the start of each frame: turns this frame's raw events into
     /// down/up edges and advances the smoothed axes by `unscaledDt` seconds.
     void NewFrame(float unscaledDt);
@@ -75,6 +84,7 @@ private:
     Vector2 mouse_;
     Vector2 lastMouse_;
     Vector2 mouseDelta_;
+    InputDevice lastDevice_ = InputDevice::Pointer;
     bool mouseHeld_[3] = {}, mouseDownEv_[3] = {}, mouseUpEv_[3] = {}, mouseDown_[3] = {}, mouseUp_[3] = {};
 };
 
@@ -96,6 +106,8 @@ public:
     static bool GetMouseButtonDown(int b);
     static bool GetMouseButtonUp(int b);
     static InputState& State();
+    /// The device of the latest press (InputState::lastDevice).
+    static InputDevice lastDevice();
 };
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/render/InputDevices.h"
 
+#include "engine/core/Log.h"
+
 #include <SDL.h>
 #include <fmt/format.h>
 
@@ -121,6 +123,7 @@ bool InputDevices::Handle(const SDL_Event& e) {
         case SDL_KEYUP: {
             std::string name = KeyName(e.key.keysym.scancode);
             if (!name.empty()) input_->SetKey(name, e.type == SDL_KEYDOWN);
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) input_->NoteDevice(InputDevice::Keyboard);
             return true;
         }
         case SDL_MOUSEMOTION: {
@@ -138,6 +141,7 @@ bool InputDevices::Handle(const SDL_Event& e) {
             input_->SetMousePosition(p);
             int b = MouseButtonIndex(e.button.button);
             if (b >= 0) input_->SetMouseButton(b, down);
+            if (down) input_->NoteDevice(InputDevice::Pointer);
             if (b == 0) {
                 if (down && !mouseTouchDown_) input_->TouchBegin(0, p);
                 if (!down && mouseTouchDown_) input_->TouchEnd(0, p);
@@ -153,6 +157,7 @@ bool InputDevices::Handle(const SDL_Event& e) {
                       (1.0f - e.tfinger.y) * static_cast<float>(drawableHeight_)};
             int64_t sdlId = static_cast<int64_t>(e.tfinger.fingerId);
             if (e.type == SDL_FINGERDOWN) {
+                input_->NoteDevice(InputDevice::Pointer);
                 int id = nextFingerId_++;
                 fingerIds_[sdlId] = id;
                 input_->TouchBegin(id, p);
@@ -174,6 +179,8 @@ bool InputDevices::Handle(const SDL_Event& e) {
                     SDL_GameControllerClose(pad);
                 } else {
                     controllers_[id] = pad;
+                    const char* name = SDL_GameControllerName(pad);
+                    Log::Infof("Gamepad connected: {}", name ? name : "unnamed");
                 }
                 lastController_ = id;
             }
@@ -181,6 +188,8 @@ bool InputDevices::Handle(const SDL_Event& e) {
         }
         case SDL_CONTROLLERDEVICEREMOVED: {
             if (auto it = controllers_.find(e.cdevice.which); it != controllers_.end()) {
+                const char* name = SDL_GameControllerName(it->second);
+                Log::Infof("Gamepad disconnected: {}", name ? name : "unnamed");
                 SDL_GameControllerClose(it->second);
                 controllers_.erase(it);
                 if (lastController_ == e.cdevice.which)
@@ -196,6 +205,7 @@ bool InputDevices::Handle(const SDL_Event& e) {
             return true;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) input_->NoteDevice(InputDevice::Gamepad);
             for (const ButtonKeys& bk : kButtons)
                 if (bk.button == e.cbutton.button)
                     for (const char* k : bk.keys)
@@ -210,6 +220,9 @@ void InputDevices::SetStickAxis(int axis, int16_t value) {
     if (!input_) return;
     if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
     stickRaw_[axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1] = std::max(-1.0f, static_cast<float>(value) / 32767.0f);
+    // A push past the dead zone is a use of the pad; a resting stick's jitter is not.
+    if (std::fabs(stickRaw_[0]) > stickDeadZone || std::fabs(stickRaw_[1]) > stickDeadZone)
+        input_->NoteDevice(InputDevice::Gamepad);
     HandleStick();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/data/Validator.h"
+#include "engine/ui/InputGlyph.h"
 #include "engine/ui/LocalisationCheck.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/ScrollRect.h"
@@ -211,6 +212,9 @@ void RegisterUiTypes() {
         .Field("background", &Joystick::background)
         .Field("handle", &Joystick::handle);
     RegisterComponent<LocalizedText>("LocalizedText").Field("term", &LocalizedText::term);
+    RegisterComponent<InputGlyph>("InputGlyph")
+        .Field("keyboardText", &InputGlyph::keyboardText)
+        .Field("gamepadText", &InputGlyph::gamepadText);
 }
 
 }  // namespace eng

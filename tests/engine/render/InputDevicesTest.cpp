@@ -2,6 +2,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Input.h"
 #include "engine/render/InputDevices.h"
 
@@ -195,6 +197,32 @@ TEST_F(InputDevicesTest, GamepadButtonsPressTheirKeys) {
     Button(SDL_CONTROLLER_BUTTON_A, true);
     NextFrame();
     EXPECT_TRUE(input.GetButtonDown("Jump"));
+}
+
+// The device of the latest press, which hints on screen follow; releases and a resting stick's
+// jitter change nothing.
+TEST_F(InputDevicesTest, TheLastDeviceIsTheOneLastPressed) {
+    EXPECT_EQ(input.lastDevice(), InputDevice::Pointer);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        InputDevice expected;
+    };
+    const Step steps[] = {
+        {"pad button", [&] { Button(SDL_CONTROLLER_BUTTON_B, true); }, InputDevice::Gamepad},
+        {"key press", [&] { Key(SDL_SCANCODE_F, true); }, InputDevice::Keyboard},
+        {"pad button released", [&] { Button(SDL_CONTROLLER_BUTTON_B, false); }, InputDevice::Keyboard},
+        {"stick inside the dead zone", [&] { Stick(SDL_CONTROLLER_AXIS_LEFTX, 2000); }, InputDevice::Keyboard},
+        {"stick pushed", [&] { Stick(SDL_CONTROLLER_AXIS_LEFTX, 30000); }, InputDevice::Gamepad},
+        {"key released", [&] { Key(SDL_SCANCODE_F, false); }, InputDevice::Gamepad},
+        {"mouse click", [&] { MouseButton(10, 10, true); }, InputDevice::Pointer},
+        {"pad again", [&] { Button(SDL_CONTROLLER_BUTTON_A, true); }, InputDevice::Gamepad},
+        {"touch", [&] { Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f); }, InputDevice::Pointer},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(input.lastDevice(), s.expected) << s.what;
+    }
 }
 
 TEST_F(InputDevicesTest, ReleaseAllLetsGoOfKeysTouchesAndTheStick) {
