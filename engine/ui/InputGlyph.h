@@ -10,7 +10,7 @@ namespace eng {
 
 class InputGlyph : public Component {
 public:
-    std::string keyboardText = "F";     ///< shown after a key, a click or a touch
+    std::string keyboardText = "F";   ///< shown after a key, a click or a touch
     std::string gamepadText = "(B)";  ///< shown after a gamepad press (the pad button B)
 
     void OnEnable() override;
