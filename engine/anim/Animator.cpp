@@ -460,28 +460,26 @@ void Animator::Evaluate(float dt) {
     }
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+AnimatorStateInfo Animator::StateInfo(const Layer& layer, int state, float normalizedTime) const {
+    const State& s = layer.states[static_cast<size_t>(state)];
     AnimatorStateInfo info;
-    if (!bound_ || layer < 0 || layer >= layerCount()) return info;
-    const Layer& L = layers_[static_cast<size_t>(layer)];
-    const State& s = L.states[static_cast<size_t>(L.current)];
     info.name = s.def->name;
-    info.length = StateLength(L, L.current);
-    info.normalizedTime = L.time;
+    info.length = StateLength(layer, state);
+    info.normalizedTime = normalizedTime;
     info.speed = s.def->speed;
     return info;
 }
 
-AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
-    AnimatorStateInfo info;
-    if (!IsInTransition(layer)) return info;
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+    if (!bound_ || layer < 0 || layer >= layerCount()) return {};
     const Layer& L = layers_[static_cast<size_t>(layer)];
-    const State& s = L.states[static_cast<size_t>(L.next)];
-    info.name = s.def->name;
-    info.length = StateLength(L, L.next);
-    info.normalizedTime = L.nextTime;
-    info.speed = s.def->speed;
-    return info;
+    return StateInfo(L, L.current, L.time);
+}
+
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
+    if (!IsInTransition(layer)) return {};
+    const Layer& L = layers_[static_cast<size_t>(layer)];
+    return StateInfo(L, L.next, L.nextTime);
 }
 
 bool Animator::IsInTransition(int layer) const {

@@ -134,6 +134,7 @@ class Animator : public Component {
     int ParameterIndex(std::string_view name, AnimatorParameterType type) const;
     int ResolveLayer(std::string_view state, int layer, int& stateIndex) const;
     float StateLength(const Layer& layer, int state) const;
+    AnimatorStateInfo StateInfo(const Layer& layer, int state, float normalizedTime) const;
     /// Normalised time gained in dt seconds by a state of the layer.
     float Advance(const Layer& layer, int state, float dt) const;
     /// Weight of the second motion of a blend and the indices of the two motions.

@@ -454,6 +454,17 @@ void PlayerBot::Steer(Vector3 from, Vector3 to, float deflection) {
     input_.SetJoystick(stick.Normalized() * deflection);
 }
 
+bool PlayerBot::PressThrowButton() {
+    auto* button = static_cast<game::UIButtonThrown*>(eng::Object::Resolve(throwButton_));
+    if (!button) return false;
+    Vector2 centre;
+    if (ElementOnScreen(button->gameObject(), centre))
+        input_.TapAt(centre);
+    else
+        input_.Key(button->throwKey, true);
+    return true;
+}
+
 void PlayerBot::PlayLevel() {
     eng::Transform* root = MoverRoot(mover_);
     if (!root) {
@@ -516,15 +527,7 @@ void PlayerBot::PlayLevel() {
         if (!plate || (Flat(held->transform()->position()) - Flat(on)).Magnitude() < 0.45f) {
             goal_ = Goal::Throw;
             input_.SetJoystick({});
-            if (now >= throwCooldownUntil_)
-                if (auto* button = static_cast<game::UIButtonThrown*>(eng::Object::Resolve(throwButton_))) {
-                    Vector2 centre;
-                    if (ElementOnScreen(button->gameObject(), centre))
-                        input_.TapAt(centre);
-                    else
-                        input_.Key(button->throwKey, true);
-                    throwCooldownUntil_ = now + 1.0;
-                }
+            if (now >= throwCooldownUntil_ && PressThrowButton()) throwCooldownUntil_ = now + 1.0;
             return;
         }
         goalPoint = on;
@@ -546,13 +549,7 @@ void PlayerBot::PlayLevel() {
             // In the zone: stop and press the on-screen throw button.
             goal_ = Goal::Throw;
             input_.SetJoystick({});
-            if (auto* button = static_cast<game::UIButtonThrown*>(eng::Object::Resolve(throwButton_))) {
-                Vector2 centre;
-                if (ElementOnScreen(button->gameObject(), centre))
-                    input_.TapAt(centre);
-                else
-                    input_.Key(button->throwKey, true);
-            }
+            PressThrowButton();
             throwCooldownUntil_ = now + 1.0;
             return;
         }

@@ -51,6 +51,9 @@ private:
     double limpSince_ = -1.0;  ///< game seconds since the mover lies limp; negative when standing
     eng::Vector3 lastAim_;     ///< flat unit direction the mover was last steered in
     void PlayLevel();
+    /// Taps the on-screen throw button, or presses its key while the button is off screen;
+    /// false when the level has no throw button.
+    bool PressThrowButton();
     /// Pushes the stick so the mover heads from `from` to `to`; `deflection` 0..1 sets the pace.
     void Steer(eng::Vector3 from, eng::Vector3 to, float deflection = 1.0f);
     eng::GameObject* HeldProp() const;
