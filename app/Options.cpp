@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "engine/core/Application.h"
+#include "engine/data/Resources.h"
+#include "game/progress/Catalogues.h"
 
 #ifndef TUMBLE_VERSION
 #define TUMBLE_VERSION "unknown"
@@ -26,6 +28,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     cli.add_flag("--autoplay", out.autoplay, "the player bot drives the input");
     cli.add_option("--levels", out.levels, "with --autoplay: exit 0 once N levels have been won in this run")
         ->check(CLI::PositiveNumber);
+    cli.add_option("--character", out.character,
+                   "play the catalogue character NAME (its name or id) in this run, bought and equipped as in the shop");
     cli.add_option("--script", out.script, "timed input events from FILE (format in the README)");
     auto* shot = cli.add_option("--screenshot", out.screenshot, "save a PNG of the game at game time --at, then exit 0");
     cli.add_option("--at", out.screenshotAt, "game time in seconds of --screenshot")->check(CLI::NonNegativeNumber)->needs(shot);
@@ -47,6 +51,17 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         std::cerr << "tumble: --levels needs --autoplay\n\n" << cli.help();
         return 2;
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> ResolveCharacter(const std::string& nameOrId, std::string& error) {
+    auto catalogue = eng::Resources::Load<game::CharactersDB>(game::CharactersDB::kResourcePath);
+    if (!catalogue) {
+        error = "the characters catalogue cannot be read";
+        return std::nullopt;
+    }
+    if (const game::CharacterData* found = game::FindCharacter(*catalogue, nameOrId)) return found->uniqueID;
+    error = "no character \"" + nameOrId + "\"; the characters are " + game::CharacterNames(*catalogue);
     return std::nullopt;
 }
 

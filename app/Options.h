@@ -20,6 +20,7 @@ struct Options {
     std::string script;           ///< timed input events (see InputScript.h)
     std::string screenshot;       ///< save a PNG of the game at game time `screenshotAt`, then exit
     double screenshotAt = 0.0;
+    std::string character;        ///< play this catalogue character (name or id) in this run
     bool version = false;         ///< `--version`: print the version and the data folders, exit 0
     bool validate = false;        ///< `tumble validate [DIR]`
     std::string validateDir;      ///< "" = the shipped assets
@@ -28,6 +29,10 @@ struct Options {
 /// Parses argv; on bad input prints the usage and returns the exit code to use (2), on
 /// --help returns 0; otherwise returns nothing and fills `out`.
 std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+/// The id of the catalogue character named (name in any letter case, or id) by `nameOrId`;
+/// none, with `error` naming the known characters, when the catalogue has no such character.
+std::optional<std::string> ResolveCharacter(const std::string& nameOrId, std::string& error);
 
 /// "tumble VERSION", then the folders the program reads its data from, one per line.
 std::string VersionText();

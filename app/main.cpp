@@ -23,6 +23,7 @@
 #include "engine/ui/VirtualInput.h"
 #include "game/bot/Autoplay.h"
 #include "engine/math/Random.h"
+#include "game/progress/GameManager.h"
 #include "game/progress/PlayerData.h"
 
 namespace {
@@ -45,6 +46,16 @@ int Run(const app::Options& opt) {
         return 1;
     }
     if (opt.seed) eng::Random::InitState(*opt.seed);
+    if (!opt.character.empty()) {
+        app::ConnectModules();
+        std::string characterError;
+        std::optional<std::string> id = app::ResolveCharacter(opt.character, characterError);
+        if (!id) {
+            std::fprintf(stderr, "tumble: --character: %s\n", characterError.c_str());
+            return 2;
+        }
+        game::GameManager::ChooseCharacterForRun(*id);
+    }
 
     std::vector<app::ScriptEvent> script;
     if (!opt.script.empty()) {

@@ -45,6 +45,8 @@ void CharacterSpawner::SpawnCharacter(eng::Vector3 at) {
     } else if (gm) {
         eng::Log::Error("CharacterSpawner: no equipped character to spawn");
         return;
+    } else if (!GameManager::CharacterForRun().empty()) {
+        id = GameManager::CharacterForRun();
     } else if (!fallbackCharacterId.empty()) {
         id = fallbackCharacterId;
     } else {
@@ -58,6 +60,7 @@ void CharacterSpawner::SpawnCharacter(eng::Vector3 at) {
         eng::Log::Errorf("CharacterSpawner: no character template at \"{}\"", path);
         return;
     }
+    eng::Log::Infof("CharacterSpawner: spawning {}", id);
     eng::InstantiatePrefab(*prefab, at, eng::Quaternion::Identity());
 }
 

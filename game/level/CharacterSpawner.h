@@ -28,7 +28,8 @@ public:
     float deathPlaneMaxHeight = 20.0f;   ///< upper limit of the playing band, m
     eng::Handle<UIButtonThrown> uIButtonThrown;  ///< the scene's throw button, if any
     /// Character id spawned when the level runs without the progress controller (a level
-    /// scene started on its own, for development); "" spawns nothing then.
+    /// scene started on its own, for development) and no character was chosen for the run;
+    /// "" spawns nothing then.
     std::string fallbackCharacterId;
 
     static constexpr float kRespawnDelay = 1.0f;  ///< seconds of game time

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
 #include <set>
 
 #include "engine/data/DataAsset.h"
@@ -23,7 +24,29 @@ void CheckItems(const std::vector<const Unlockable*>& items, const char* catalog
             out.push_back(where + ": percentageUnlocked outside 0 to 100");
     }
 }
+bool SameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
 }  // namespace
+
+const CharacterData* FindCharacter(const CharactersDB& characters, std::string_view nameOrId) {
+    for (const CharacterData& c : characters.characters)
+        if (c.uniqueID == nameOrId || SameLetters(c.name, nameOrId)) return &c;
+    return nullptr;
+}
+
+std::string CharacterNames(const CharactersDB& characters) {
+    std::string out;
+    for (const CharacterData& c : characters.characters) {
+        if (!out.empty()) out += ", ";
+        out += "\"" + c.name + "\"";
+    }
+    return out;
+}
 
 std::vector<std::string> ValidateCatalogues(const CharactersDB& characters, const AccessoryDB& accessories,
                                             const LevelsDB& levels) {

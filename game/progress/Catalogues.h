@@ -7,6 +7,7 @@
 ///     auto levels = eng::Resources::Load<game::LevelsDB>(game::LevelsDB::kResourcePath);
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/data/Asset.h"
@@ -38,6 +39,11 @@ public:
 /// Empty when the catalogues are sound.
 std::vector<std::string> ValidateCatalogues(const CharactersDB& characters, const AccessoryDB& accessories,
                                             const LevelsDB& levels);
+
+/// The catalogue character whose name (in any letter case) or id is `nameOrId`, or none.
+const CharacterData* FindCharacter(const CharactersDB& characters, std::string_view nameOrId);
+/// The characters' names in catalogue order, each in double quotes, separated by ", ".
+std::string CharacterNames(const CharactersDB& characters);
 
 /// Registers the records and the three catalogue data assets with the data layer.
 void RegisterCatalogueTypes();

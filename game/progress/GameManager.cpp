@@ -21,7 +21,14 @@ eng::Event GameManager::OnLevelChanged;
 
 namespace {
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+std::string& RunCharacter() {
+    static std::string id;
+    return id;
+}
 }  // namespace
+
+void GameManager::ChooseCharacterForRun(std::string characterId) { RunCharacter() = std::move(characterId); }
+const std::string& GameManager::CharacterForRun() { return RunCharacter(); }
 
 GameManager* GameManager::Instance() { return eng::SingleInstance<GameManager>::Get(); }
 
@@ -62,6 +69,7 @@ bool GameManager::BootFromSave() {
     mostAdvancedLevel = save->mostAdvancedLevel;
     currentLevel_ = mostAdvancedLevel;
     CurrentCharacter = EquippedCharacter();
+    if (!CharacterForRun().empty()) EquipCharacterForRun(*save);
     nextItemToUnlock = NextItemToUnlock(save->priorityOfItemBeingUnlocked);
     if (std::dynamic_pointer_cast<AccessoryData>(nextItemToUnlock)) Log::Info("IT IS STILL ACCESSORY DATA");
     numberOfItemsUnlocked = save->numberOfItemsUnlocked;
@@ -70,6 +78,23 @@ bool GameManager::BootFromSave() {
         if (a->isEquipped) equippedAccessories_.push_back(a);
     _isHapticOn = eng::PlayerPrefs::GetInt(kHapticKey, 1) == 1;
     return true;
+}
+
+void GameManager::EquipCharacterForRun(PlayerData& save) {
+    auto chosen = std::find_if(save.characters.begin(), save.characters.end(),
+                               [](const auto& c) { return c->uniqueID == CharacterForRun(); });
+    if (chosen == save.characters.end()) {
+        Log::Errorf("The character \"{}\" chosen for this run is not in the save; playing with the equipped one",
+                    CharacterForRun());
+        return;
+    }
+    const std::shared_ptr<CharacterData>& character = *chosen;
+    character->isPurchased = true;
+    character->isUnlocked = true;
+    character->percentageUnlocked = 100.0f;
+    Equip(character);
+    Log::Infof("Character for this run: {} ({})", character->name, character->uniqueID);
+    save.Save();
 }
 
 void GameManager::OnDestroy() {

@@ -8,6 +8,7 @@
 /// change through them is a change to the save. One instance per process: the first one
 /// survives scene loads and any later copy destroys itself.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -46,6 +47,13 @@ public:
 
     /// The single instance, or none.
     static GameManager* Instance();
+
+    /// The character chosen for this run (the program's --character, an id of the characters
+    /// catalogue), "" for the save's own choice. At boot the progress controller buys it for
+    /// nothing and equips it, as the shop would, and saves; a level started without the
+    /// progress controller spawns it instead of its fallback character.
+    static void ChooseCharacterForRun(std::string characterId);
+    static const std::string& CharacterForRun();
 
     const std::shared_ptr<LevelData>& CurrentLevel() const { return currentLevel_; }
     void SetCurrentLevel(std::shared_ptr<LevelData> level) { currentLevel_ = std::move(level); }
@@ -93,6 +101,8 @@ private:
     std::shared_ptr<Unlockable> NextItemToUnlock(int priority) const;
     eng::Routine LoadingRoutine();
     bool BootFromSave();
+    /// Buys (for nothing) and equips the character chosen for this run, then saves.
+    void EquipCharacterForRun(PlayerData& save);
 
     std::shared_ptr<LevelData> currentLevel_;
     PlayerData::AccessoryList equippedAccessories_;

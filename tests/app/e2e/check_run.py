@@ -9,6 +9,8 @@
     check_run.py playground DATA LOG  a scripted visit to the Playground from the level's menu
     check_run.py won-and-shopped N DATA LOG  as won, and the bot bought an accessory it then wore
     check_run.py shop DATA LOG       a scripted visit to the shop bought the cap and the mover wore it
+    check_run.py character ID DATA LOG  --character ID was bought, equipped, saved and spawned
+    check_run.py spawned ID LOG      the level spawned the character ID
 """
 import json
 import os
@@ -33,6 +35,32 @@ def save(data):
     if raw.startswith(b"\xef\xbb\xbf"):
         fail("save.json starts with a byte-order mark")
     return json.loads(raw.decode("utf-8"))
+
+
+def log_lines(path):
+    if not os.path.exists(path):
+        fail(path + " is missing")
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return f.read().splitlines()
+
+
+def spawned(cid, log):
+    got = [l.split("CharacterSpawner: spawning ", 1)[1] for l in log_lines(log) if "CharacterSpawner: spawning " in l]
+    if got != [cid]:
+        fail("spawned %r, expected [%r]" % (got, cid))
+
+
+def character(cid, data, log):
+    s = save(data)
+    equipped = [c["uniqueID"] for c in s["characters"] if c["isEquipped"]]
+    if equipped != [cid]:
+        fail("equipped characters %r, expected [%r]" % (equipped, cid))
+    chosen = next(c for c in s["characters"] if c["uniqueID"] == cid)
+    if not (chosen["isPurchased"] and chosen["isUnlocked"]):
+        fail("%s is not bought: %r" % (cid, chosen))
+    if s["coins"] != 0:
+        fail("the choice cost coins: %d left" % s["coins"])
+    spawned(cid, log)
 
 
 def won(n, data):
@@ -185,5 +213,5 @@ if __name__ == "__main__":
     mode, args = sys.argv[1], sys.argv[2:]
     {"won": won, "reopened": reopened, "timed-out": timed_out, "same-save": same_save,
      "won-first-try": won_first_try, "playground": playground, "won-and-shopped": won_and_shopped,
-     "shop": shop}[mode](*args)
+     "shop": shop, "character": character, "spawned": spawned}[mode](*args)
     print("ok: " + mode)

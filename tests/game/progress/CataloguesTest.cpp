@@ -128,6 +128,26 @@ INSTANTIATE_TEST_SUITE_P(
 // A tiny sprite type for the icon cache.
 class TestIcon : public eng::Asset {};
 
+// The program's --character looks characters up by name, in any letter case, or by id.
+TEST_F(ShippedCataloguesTest, CharactersAreFoundByNameOrId) {
+    ASSERT_TRUE(shipped.loaded());
+    const struct {
+        const char* query;
+        const char* id;  ///< "(none)": not found
+    } cases[] = {
+        {"Porter Pat", "carrier_porter"},       {"porter pat", "carrier_porter"}, {"COURIER KIT", "carrier_courier"},
+        {"carrier_courier", "carrier_courier"}, {"Classic Mover", "mover_classic"}, {"Porter", "(none)"},
+        {"Carrier_Porter", "(none)"},          {"", "(none)"},
+    };
+    for (const auto& c : cases) {
+        const game::CharacterData* found = game::FindCharacter(*shipped.characters, c.query);
+        EXPECT_EQ(found ? found->uniqueID : std::string("(none)"), c.id) << c.query;
+    }
+    const std::string names = game::CharacterNames(*shipped.characters);
+    EXPECT_EQ(names.rfind("\"Classic Mover\", ", 0), 0u) << names;
+    EXPECT_NE(names.find("\"Porter Pat\""), std::string::npos) << names;
+}
+
 TEST(ShopIcon, MissingIconIsLoadedAgainOnEveryRead) {
     static bool registered = false;
     if (!registered) {

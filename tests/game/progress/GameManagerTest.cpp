@@ -321,6 +321,46 @@ TEST_F(GameManagerTest, EquippingCharactersAndUnpurchasedItems) {
     EXPECT_EQ(gm->EquippedCharacter(), runner);
 }
 
+// The program's --character: the chosen character is bought for nothing, equipped and saved at
+// boot, whatever the save held; coins are untouched and exactly one character stays equipped.
+TEST_F(GameManagerTest, CharacterChosenForTheRunIsBoughtEquippedAndSaved) {
+    struct Chosen {
+        ~Chosen() { GameManager::ChooseCharacterForRun(""); }
+    } reset;
+    GameManager::ChooseCharacterForRun("chef");
+    GameManager* gm = Boot();
+    ASSERT_TRUE(gm->CurrentCharacter);
+    EXPECT_EQ(gm->CurrentCharacter->uniqueID, "chef");
+    EXPECT_TRUE(log.Contains("Character for this run: Name of chef (chef)"));
+    std::unique_ptr<PlayerData> saved = Saved();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->coins, 0);
+    int equipped = 0;
+    for (const auto& c : saved->characters) {
+        equipped += c->isEquipped;
+        if (c->uniqueID == "chef") {
+            EXPECT_TRUE(c->isPurchased && c->isUnlocked && c->isEquipped);
+            EXPECT_FLOAT_EQ(c->percentageUnlocked, 100.0f);
+        }
+        if (c->uniqueID == "runner") {
+            EXPECT_FALSE(c->isPurchased);
+        }
+    }
+    EXPECT_EQ(equipped, 1);
+}
+
+TEST_F(GameManagerTest, CharacterChosenForTheRunThatTheSaveLacksKeepsTheEquippedOne) {
+    struct Chosen {
+        ~Chosen() { GameManager::ChooseCharacterForRun(""); }
+    } reset;
+    GameManager::ChooseCharacterForRun("no_such_one");
+    GameManager* gm = Boot();
+    ASSERT_TRUE(gm->CurrentCharacter);
+    EXPECT_EQ(gm->CurrentCharacter->uniqueID, "starter");
+    EXPECT_TRUE(log.Contains(
+        "The character \"no_such_one\" chosen for this run is not in the save; playing with the equipped one"));
+}
+
 TEST_F(GameManagerTest, NoEquippedCharacterIsReportedAsNone) {
     GameManager* gm = Boot();
     gm->Characters()[0]->isEquipped = false;
