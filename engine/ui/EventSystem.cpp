@@ -98,6 +98,7 @@ void EventSystem::Update() {
             PointerUp(-1, m);
         }
     }
+    if (navigation) focus_.Update(*this);
 }
 
 void EventSystem::OnDisable() {

@@ -8,9 +8,12 @@
 /// The element just pressed (`currentSelectedGameObject`) is the object of the component that
 /// took the last press (a button), or the element hit when nothing took it; it stays until the
 /// next press, so a click handler can ask which element called it.
+///
+/// After the pointers it runs the keyboard and gamepad focus (FocusNavigation.h).
 #include <map>
 
 #include "engine/core/Component.h"
+#include "engine/ui/FocusNavigation.h"
 #include "engine/ui/PointerHandler.h"
 
 namespace eng {
@@ -19,11 +22,13 @@ class EventSystem : public Component {
 public:
     float dragThreshold = 12.0f;  ///< pixels a press must move before it becomes a drag
     bool processMouse = true;     ///< treat the mouse as a pointer while no touch is down
+    bool navigation = true;       ///< run the keyboard and gamepad focus
 
     /// The scene's event system (the first live one), or nullptr.
     static EventSystem* current();
     GameObject* currentSelectedGameObject() const { return selected_.Get(); }
     void SetSelectedGameObject(GameObject* g) { selected_ = g; }
+    FocusNavigation& focusNavigation() { return focus_; }
     /// True while pointer `pointerId` (or any pointer, for -2) is pressed on a canvas element.
     bool IsPointerOverUi(int pointerId = -2) const;
     /// True if a press at `screen` would land on a canvas element.
@@ -51,6 +56,7 @@ private:
     };
     PointerEvent MakeEvent(int id, const Pointer& p, Vector2 position, Vector2 delta) const;
     std::map<int, Pointer> pointers_;
+    FocusNavigation focus_;
     Handle<GameObject> selected_;
 };
 

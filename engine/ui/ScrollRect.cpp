@@ -150,6 +150,45 @@ void ScrollRect::SetVerticalNormalizedPosition(float v) {
     NotifyIfMoved();
 }
 
+void ScrollRect::ScrollToShow(const RectTransform* element) {
+    RectTransform* view = ViewRect();
+    RectTransform* c = content.Get();
+    if (!element || !view || !c) return;
+    const UiRect er = Canvas::ScreenRect(element), vr = Canvas::ScreenRect(view);
+    if (pageSnapping && horizontal) {
+        const float pageWidth = vr.width;
+        if (pageWidth <= 0) return;
+        const float fromStart = er.center().x - Canvas::ScreenRect(c).xMin();
+        SetPage(static_cast<int>(std::floor(fromStart / pageWidth)), true);
+        return;
+    }
+    Vector2 shift;
+    if (er.xMin() < vr.xMin())
+        shift.x = vr.xMin() - er.xMin();
+    else if (er.xMax() > vr.xMax())
+        shift.x = vr.xMax() - er.xMax();
+    if (er.yMin() < vr.yMin())
+        shift.y = vr.yMin() - er.yMin();
+    else if (er.yMax() > vr.yMax())
+        shift.y = vr.yMax() - er.yMax();
+    ScrollByPixels(shift);
+}
+
+bool ScrollRect::ScrollByPixels(Vector2 pixels) {
+    RectTransform* view = ViewRect();
+    if (!view || !content) return false;
+    const UiRect vr = Canvas::ScreenRect(view), local = view->rect();
+    if (local.width <= 0 || local.height <= 0) return false;
+    Vector2 delta{horizontal ? pixels.x * local.width / vr.width : 0.0f,
+                  vertical ? pixels.y * local.height / vr.height : 0.0f};
+    delta += CalculateOffset(delta);
+    if (std::fabs(delta.x) < 0.5f && std::fabs(delta.y) < 0.5f) return false;
+    StopMovement();
+    SetContentPosition(ContentPosition() + delta);
+    NotifyIfMoved();
+    return true;
+}
+
 void ScrollRect::StopMovement() {
     velocity_ = {0, 0};
     snapping_ = false;

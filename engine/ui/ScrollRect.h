@@ -53,6 +53,13 @@ public:
     /// Moves to a page (clamped to the pages that exist), gliding or at once.
     void SetPage(int page, bool animate = true);
 
+    /// Moves the content so that `element` (an element under it) lies inside the view: at once,
+    /// or on a paged view by gliding to the page that holds it. Kept within the content's ends.
+    void ScrollToShow(const RectTransform* element);
+    /// Moves the content by `pixels` on screen at once, kept within its ends; false when it
+    /// could not move (already at that end).
+    bool ScrollByPixels(Vector2 pixels);
+
     RectTransform* ViewRect() const;
     /// Content and view rectangles in the viewport's space.
     UiRect ContentBounds() const;

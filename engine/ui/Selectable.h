@@ -25,12 +25,23 @@ public:
     ColorBlock colors;
     Handle<Graphic> targetGraphic;  ///< none: the graphic on this object
     float pressedScale = 0.96f;     ///< scale while held (1 for none), a tactile cue on touch screens
+    /// Reachable by the keyboard and gamepad focus (FocusNavigation.h); the HUD's buttons in
+    /// play are not, so that the keys and the stick stay the game's.
+    bool navigable = true;
+    /// Takes the focus first when its screen comes up (the screen's main action).
+    bool focusFirst = false;
 
     /// Interactable itself and under no canvas group that disables interaction.
     bool IsInteractable() const;
     void SetInteractable(bool on) { interactable = on; }
     bool isPressed() const { return pressed_; }
     RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
+
+    /// Enter or the gamepad's A on the focused control: what a tap does.
+    virtual void Submit() {}
+    /// A direction pushed while focused; a control that uses it itself (a slider's left and
+    /// right) returns true and the focus stays.
+    virtual bool MoveWithin(Vector2 /*direction*/) { return false; }
 
     bool HandlesPress() const override { return true; }
     void OnPointerDown(const PointerEvent& e) override;

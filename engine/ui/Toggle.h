@@ -22,6 +22,7 @@ public:
     /// Changes the value and the mark without firing the event (a screen syncing to settings).
     void SetIsOnWithoutNotify(bool on);
     void OnPointerClick(const PointerEvent& e) override;
+    void Submit() override { OnPointerClick({}); }
     void Awake() override;
     void Start() override;
 

@@ -33,6 +33,7 @@ public:
     static constexpr const char* kRoundedButton = "UI/RoundedButton";
     static constexpr const char* kCircle = "UI/Circle";
     static constexpr const char* kRing = "UI/Ring";
+    static constexpr const char* kFocusRing = "UI/FocusRing";
     static constexpr const char* kCheck = "UI/Check";
 
     /// A root canvas scaled from `reference` (portrait 1080x1920 by default).

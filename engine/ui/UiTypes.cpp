@@ -41,7 +41,9 @@ Reflect<T>& SelectableFields(Reflect<T>& r) {
         .Field("transition", As<T>(&Selectable::transition))
         .Field("colors", As<T>(&Selectable::colors))
         .Field("targetGraphic", As<T>(&Selectable::targetGraphic))
-        .Field("pressedScale", As<T>(&Selectable::pressedScale));
+        .Field("pressedScale", As<T>(&Selectable::pressedScale))
+        .Field("navigable", As<T>(&Selectable::navigable))
+        .Field("focusFirst", As<T>(&Selectable::focusFirst));
 }
 
 template <class T>
@@ -77,6 +79,7 @@ void RegisterUiTypes() {
                                             {"LowerRight", 8}});
     RegisterEnum<CanvasScaleMode>("CanvasScaleMode", {{"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1}});
     RegisterEnum<ScreenMatchMode>("ScreenMatchMode", {{"MatchWidthOrHeight", 0}, {"Expand", 1}, {"Shrink", 2}});
+    RegisterEnum<BackInput>("BackInput", {{"None", 0}, {"Gamepad", 1}, {"GamepadAndEscape", 2}});
     RegisterEnum<SelectableTransition>("SelectableTransition", {{"None", 0}, {"ColorTint", 1}});
     RegisterEnum<ScrollMovementType>("ScrollMovementType", {{"Unrestricted", 0}, {"Elastic", 1}, {"Clamped", 2}});
     RegisterEnum<GridCorner>("GridCorner", {{"UpperLeft", 0}, {"UpperRight", 1}, {"LowerLeft", 2}, {"LowerRight", 3}});
@@ -156,7 +159,7 @@ void RegisterUiTypes() {
         .Field("spriteSheet", &Text::spriteSheet);
 
     auto button = RegisterComponent<Button>("Button");
-    SelectableFields(button).Field("onClick", &Button::onClick);
+    SelectableFields(button).Field("onClick", &Button::onClick).Field("backInput", &Button::backInput);
     RegisterComponent<ToggleGroup>("ToggleGroup").Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
     auto toggle = RegisterComponent<Toggle>("Toggle");
     SelectableFields(toggle)

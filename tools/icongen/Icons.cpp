@@ -38,6 +38,15 @@ Bitmap Ring() {
     return b;
 }
 
+// The keyboard and gamepad focus: a rounded band with a dark rim inside and out, so that it
+// reads on light and dark buttons alike (nine-sliced around any control).
+Bitmap FocusRing() {
+    Bitmap b(96, 96);
+    b.Fill([](float x, float y) { return std::fabs(SdRoundBox(x, y, 48, 48, 41, 41, 30)) - 6.5f; }, Hex(0x000000, 0.45f));
+    b.Fill([](float x, float y) { return std::fabs(SdRoundBox(x, y, 48, 48, 41, 41, 30)) - 4.0f; }, Hex(0xFFFFFF));
+    return b;
+}
+
 Bitmap Check(int size) {
     Bitmap b(size, size);
     float s = static_cast<float>(size) / 128.0f;
@@ -125,6 +134,7 @@ std::vector<Icon> MakeIcons() {
     icons.push_back({"RoundedButton", RoundedButton(), {36, 40, 36, 36}});
     icons.push_back({"Circle", Circle(), {0, 0, 0, 0}});
     icons.push_back({"Ring", Ring(), {0, 0, 0, 0}});
+    icons.push_back({"FocusRing", FocusRing(), {40, 40, 40, 40}});
     icons.push_back({"Check", Check(128), {0, 0, 0, 0}});
     icons.push_back({"Coin", Single(DrawCoin, 128), {0, 0, 0, 0}});
     icons.push_back({"Star", Single(DrawStar, 128), {0, 0, 0, 0}});

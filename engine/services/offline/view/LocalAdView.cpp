@@ -169,6 +169,8 @@ void LocalAdView::Build() {
         UiFactory::Place(bar->rectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {60, 11});
         bar->transform()->SetLocalEulerAngles({0, 0, angle});
     }
+    close->backInput = BackInput::GamepadAndEscape;  // B and Escape close it too, once it may close
+    close->focusFirst = true;
     close->onClick.AddListener([] {
         if (LocalAdNetwork* net = LocalAdNetwork::Active()) net->Close();
     });
