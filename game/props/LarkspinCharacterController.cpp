@@ -74,6 +74,10 @@ void LarkspinCharacterController::PlaceHandTargets() {
 void LarkspinCharacterController::Update() {
     const float dt = eng::Time::DeltaTime();
     InputValue = touchJoystick ? touchJoystick->Direction() : eng::Vector2();
+    if (stunLeft_ > 0.0f) {
+        stunLeft_ -= dt;
+        InputValue = eng::Vector2();
+    }
     InputMagnitude = InputValue.Magnitude();
 
     if (eng::Camera* cam = camera_ ? camera_.Get() : eng::Camera::main()) {
@@ -104,6 +108,10 @@ void LarkspinCharacterController::Update() {
     } else if (dust && dust->isPlaying()) {
         dust->Stop();
     }
+}
+
+void LarkspinCharacterController::Stunned(float seconds) {
+    if (seconds > stunLeft_) stunLeft_ = seconds;
 }
 
 void LarkspinCharacterController::TurnModel(float dt) {

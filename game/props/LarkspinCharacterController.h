@@ -77,6 +77,10 @@ public:
     /// Release for a throw (0: with the throw animation) or a drop (other values).
     void Throw(int animation) override;
     void clearThrowAnimation();
+    /// Knocked silly for `seconds` of game time: the joystick is not heeded meanwhile (the held
+    /// prop stays held). A later stun that lasts longer extends it.
+    void Stunned(float seconds);
+    bool IsStunned() const { return stunLeft_ > 0.0f; }
 
     /// Playback speed of the pulling animation at an input length (the speed the frame step
     /// sets while dragging).
@@ -95,6 +99,7 @@ private:
     void PlaceHandTargets();
     void TurnModel(float dt);
     void Release(bool clearDragPoint);
+    float stunLeft_ = 0.0f;  ///< s of stun left
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/audio/SoundManager.h"
 #include "game/level/PropsManager.h"
+#include "game/props/LarkspinCharacterController.h"
 #include "game/ragdoll/APRController.h"
 #include "game/ragdoll/HandContact.h"
 
@@ -51,12 +52,25 @@ bool TutorialManager::FindPlayer() {
     player = eng::GameObject::FindWithTag("Player");
     eng::GameObject* p = player.Get();
     if (!p) return false;
-    if (APRController* c = p->transform()->root()->gameObject()->GetComponent<APRController>()) {
+    eng::GameObject* root = p->transform()->root()->gameObject();
+    if (APRController* c = root->GetComponent<APRController>()) {
         playerController = c;
         rightHand = c->GrabRight;
         leftHand = c->GrabLeft;
+    } else if (auto* walker = root->GetComponent<LarkspinCharacterController>()) {
+        carrier = walker;
     }
     return true;
+}
+
+eng::GameObject* TutorialManager::HeldObject() const {
+    if (LarkspinCharacterController* c = carrier.Get()) {
+        eng::Transform* held = c->target.Get();
+        return held ? held->gameObject() : nullptr;
+    }
+    // The left hand's last grab decides while it has one, whatever the right holds.
+    if (eng::GameObject* left = GrabbedObject(leftHand)) return left;
+    return GrabbedObject(rightHand);
 }
 
 void TutorialManager::PlaceHighlight() {
@@ -116,12 +130,9 @@ void TutorialManager::Update() {
         ShowStep(2);
     }
 
-    eng::GameObject* left = GrabbedObject(leftHand);
-    eng::GameObject* right = GrabbedObject(rightHand);
-    if ((!left && !right) || tutorialShownStep3) return;
-    // The left hand's last grab decides while it has one, whatever the right holds.
-    eng::GameObject* grabbed = left ? left : right;
-    if (!grabbed->CompareTag("Prop")) return;
+    if (tutorialShownStep3) return;
+    eng::GameObject* grabbed = HeldObject();
+    if (!grabbed || !grabbed->CompareTag("Prop")) return;
     PlayTutorialStepCompleteSound();
     movementTutorialComplete = true;
     tutorialShownStep2 = true;

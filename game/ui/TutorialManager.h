@@ -1,6 +1,7 @@
 #pragma once
 /// Teaches the first level in three on-screen steps: move with the joystick, pick up a prop,
-/// carry it to the delivery zone. It watches the joystick and the mover's two grab sensors,
+/// carry it to the delivery zone. It watches the joystick and what the mover holds (the ragdoll's
+/// two hands, or the carrier's prop),
 /// moves the hint text and arrows on, plays a jingle at each completed step and reports the
 /// two completed steps to attribution as "af_tutorial_completion". Picking a prop up before
 /// moving skips the movement step (and its report). The ring sits over the mover (found when it
@@ -22,6 +23,7 @@ namespace game {
 
 class APRController;
 class HandContact;
+class LarkspinCharacterController;
 
 class TutorialManager : public eng::Component {
 public:
@@ -38,6 +40,7 @@ public:
     eng::Handle<APRController> playerController;
     eng::Handle<HandContact> rightHand;
     eng::Handle<HandContact> leftHand;
+    eng::Handle<LarkspinCharacterController> carrier;  ///< when the mover is a carrier
     eng::Handle<eng::Joystick> touchJoystick;
     eng::Vector2 InputValue;
     bool movementTutorialComplete = false;
@@ -62,6 +65,8 @@ public:
 
 private:
     bool FindPlayer();
+    /// What the mover holds now: the carrier's prop, else the ragdoll's left hand's, else its right's.
+    eng::GameObject* HeldObject() const;
     void PlaceHighlight();
     void ShowStep(int step);
     void AllItemsDeposited();

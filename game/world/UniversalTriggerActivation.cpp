@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/props/LarkspinCharacterController.h"
 #include "game/ragdoll/APRController.h"
 
 namespace game {
@@ -50,6 +51,7 @@ void UniversalTriggerActivation::FindPlayer() {
     if (eng::GameObject* p = eng::GameObject::FindWithTag(kPlayerTag)) {
         Player = p;
         playerAPR = eng::FindObjectOfType<APRController>();
+        if (!playerAPR) playerCarrier = eng::FindObjectOfType<LarkspinCharacterController>();
     }
 }
 
@@ -74,8 +76,10 @@ void UniversalTriggerActivation::CallPlayer() {
             if (APRController* apr = playerAPR.Get()) {
                 eng::Log::Infof("{}: stuns the mover for {} s", gameObject()->name(), PlayerEffectTime);
                 apr->Stunned(PlayerEffectTime, dontPlayStunEffect);
-            }
-            else
+            } else if (LarkspinCharacterController* carrier = playerCarrier.Get()) {
+                eng::Log::Infof("{}: stuns the carrier for {} s", gameObject()->name(), PlayerEffectTime);
+                carrier->Stunned(PlayerEffectTime);
+            } else
                 eng::Log::Error("NO PLAYER APR SET");
             break;
         case playerEffects::none: break;

@@ -2,7 +2,7 @@
 /// Turns a trigger volume into a scripted switch: when objects with chosen tags enter or leave
 /// it, it fires scene-authored event lists (usually Activate, DeActivate or KeyCollected of a
 /// DynamicInteractionSystem), may act on the mover (stun it, or carry it along on the volume's
-/// object) and may remove itself after a delay.
+/// object; either kind of mover, the ragdoll or the carrier) and may remove itself after a delay.
 ///
 /// Movers and props are compounds of many colliders; the volume counts what they stand for:
 /// an object enters with its first collider and leaves with its last, and its tag is the one
@@ -23,6 +23,7 @@
 namespace game {
 
 class APRController;
+class LarkspinCharacterController;
 
 enum class playerEffects : int32_t { none = 0, stunPlayer = 1, ChildPlayerToObject = 2 };
 enum class destroyType : int32_t { DontDestroy = 0, DestroyOnEnter = 1, DestroyOnExit = 2 };
@@ -32,6 +33,7 @@ public:
     bool TriggerPlayer = false;              ///< apply PlayerEffects on every accepted enter and exit
     eng::Handle<eng::GameObject> Player;     ///< the mover's root (found by tag "Player" when empty)
     eng::Handle<APRController> playerAPR;    ///< the ragdoll mover, found with Player
+    eng::Handle<LarkspinCharacterController> playerCarrier;  ///< or the carrier, found with Player
     playerEffects PlayerEffects = playerEffects::none;
     float PlayerEffectTime = 0.0f;           ///< seconds of stun handed to the mover
     bool dontPlayStunEffect = false;         ///< handed to the mover's stun

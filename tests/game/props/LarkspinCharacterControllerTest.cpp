@@ -92,6 +92,25 @@ TEST(Carrier, FallsAtTheConstantGravitySpeed) {
     EXPECT_NEAR(c->transform()->position().y, 0.0f, 0.05f) << "stands on the floor";
 }
 
+// A stun (a hazard's trigger volume) holds the carrier still for its time, whatever the joystick
+// says; a shorter stun meanwhile does not cut it short.
+TEST(Carrier, AStunnedCarrierStandsStillForTheStunsTime) {
+    CarrierWorld w;
+    LarkspinCharacterController* c = w.Spawn("carrier_porter");
+    ASSERT_NE(c, nullptr);
+    w.runtime.Frames(3);
+    c->Stunned(1.0f);
+    c->Stunned(0.5f);
+    w.Stick(0, 1);
+    w.Seconds(0.9f);
+    EXPECT_TRUE(c->IsStunned());
+    EXPECT_NEAR(c->transform()->position().z, 0.0f, 0.02f) << "still while stunned";
+    EXPECT_FLOAT_EQ(c->InputMagnitude, 0.0f);
+    w.Seconds(0.5f);
+    EXPECT_FALSE(c->IsStunned());
+    EXPECT_GT(c->transform()->position().z, 0.5f) << "walks again once the stun is over";
+}
+
 TEST(Carrier, MassTwoIsLightAndHeavierPropsAreDragged) {
     struct Case {
         float mass;

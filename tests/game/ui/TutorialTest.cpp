@@ -16,6 +16,7 @@
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/RectTransform.h"
 #include "game/level/PropsManager.h"
+#include "game/props/LarkspinCharacterController.h"
 #include "game/ragdoll/APRController.h"
 #include "game/ragdoll/HandContact.h"
 #include "game/ui/TutorialManager.h"
@@ -166,6 +167,36 @@ TEST(TutorialWithoutMover, FindsTheHandsOfAMoverThatArrivesLater) {
         runtime.Frames(2);
         EXPECT_TRUE(tutorial->tutorialShownStep3);
         EXPECT_EQ(attribution.sent.size(), 1u);
+    }
+    eng::Services::InstallAttribution(nullptr);
+}
+
+// With a carrier for the mover, its held prop counts as the grab.
+TEST(TutorialWithACarrier, APropTheCarrierHoldsShowsTheDeliveryStep) {
+    eng::Log::Capture quiet;  // the bare carrier has no body, model or joystick and says so
+    RecordingAttribution attribution;
+    eng::Services::InstallAttribution(&attribution);
+    {
+        eng::Runtime runtime;
+        auto* tutorial = eng::GameObject::Create("Tutorial Manager")->AddComponent<TutorialManager>();
+        auto* mover = eng::GameObject::Create("Carrier");
+        mover->SetTag("Player");
+        auto* carrier = mover->AddComponent<game::LarkspinCharacterController>();
+        runtime.Frames(2);
+        EXPECT_EQ(tutorial->carrier.Get(), carrier);
+        EXPECT_FALSE(tutorial->tutorialShownStep3);
+        auto* bowl = eng::GameObject::Create("Bowl");  // grabbable, but not one of the level's props
+        bowl->SetTag("CanBeGrabbed");
+        carrier->target = bowl->transform();
+        runtime.Frames(2);
+        EXPECT_FALSE(tutorial->tutorialShownStep3);
+        auto* chair = eng::GameObject::Create("Chair");
+        chair->SetTag("Prop");
+        carrier->target = chair->transform();
+        runtime.Frames(2);
+        EXPECT_TRUE(tutorial->tutorialShownStep3);
+        ASSERT_EQ(attribution.sent.size(), 1u);
+        EXPECT_EQ(attribution.sent[0].second.at("af_tutorial_content"), "Box pickup");
     }
     eng::Services::InstallAttribution(nullptr);
 }

@@ -10,6 +10,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/props/LarkspinCharacterController.h"
 #include "game/world/DynamicInteractionSystem.h"
 #include "game/world/WorldTypes.h"
 
@@ -162,6 +163,24 @@ TEST_F(VolumeScene, AStunWithoutARagdollMoverLogsAndDoesNothingElse) {
     volume->ObjectLeft("Player");
     EXPECT_EQ(log.Count("NO PLAYER APR SET"), 2) << "enter and exit both stun";
     EXPECT_EQ(fired, (std::vector<std::string>{"enter", "exit"}));
+}
+
+TEST_F(VolumeScene, AStunReachesACarrierMoverToo) {
+    eng::Log::Capture log;
+    eng::GameObject* mover = eng::GameObject::Create("Carrier");
+    mover->SetTag("Player");
+    auto* carrier = mover->AddComponent<game::LarkspinCharacterController>();
+    volume->TriggerPlayer = true;
+    volume->PlayerEffects = game::playerEffects::stunPlayer;
+    volume->PlayerEffectTime = 2.0f;
+    runtime.Frame();
+    volume->ObjectEntered("Player");
+    EXPECT_EQ(volume->playerCarrier.Get(), carrier);
+    EXPECT_TRUE(carrier->IsStunned());
+    EXPECT_TRUE(log.Contains("Plate: stuns the carrier for 2 s"));
+    EXPECT_EQ(log.Count("NO PLAYER APR SET"), 0);
+    runtime.Frames(101);  // 2 s and a frame
+    EXPECT_FALSE(carrier->IsStunned());
 }
 
 TEST(VolumeChecks, AVolumeWithNoTriggerColliderLogsOnceAndStaysInert) {
