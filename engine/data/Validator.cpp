@@ -35,6 +35,11 @@ std::vector<ValidatorObjectCheck>& ObjectChecks() {
     return *c;
 }
 
+std::vector<ValidatorSceneCheck>& SceneChecks() {
+    static auto* c = new std::vector<ValidatorSceneCheck>();
+    return *c;
+}
+
 std::vector<ValidatorFolderCheck>& FolderChecks() {
     static auto* c = new std::vector<ValidatorFolderCheck>();
     return *c;
@@ -160,7 +165,13 @@ private:
         StagedObjects staged = SceneLoader::Build(*file, scratch, out_, options_);
         if (kind == DataFileKind::Template && staged.ok && staged.roots.empty())
             out_.Add(rel, "$.root", "the template has no root object");
-        if (!staged.ok || ObjectChecks().empty()) return;
+        if (!staged.ok) return;
+        if (kind == DataFileKind::Scene) {
+            std::vector<ObjectFault> faults;
+            for (const ValidatorSceneCheck& check : SceneChecks()) check(staged.roots, faults);
+            for (const ObjectFault& fault : faults) out_.Add(rel, "$", fault.component + ": " + fault.message);
+        }
+        if (ObjectChecks().empty()) return;
         const Json& doc = file->document();
         if (kind == DataFileKind::Template) {
             if (!staged.roots.empty() && doc.contains("root")) CheckBuilt(rel, *staged.roots.front(), &doc["root"], "$.root");
@@ -330,6 +341,8 @@ void AddValidatorCheck(std::string folder, ValidatorCheck check) {
 }
 
 void AddValidatorObjectCheck(ValidatorObjectCheck check) { ObjectChecks().push_back(std::move(check)); }
+
+void AddValidatorSceneCheck(ValidatorSceneCheck check) { SceneChecks().push_back(std::move(check)); }
 
 void AddValidatorFolderCheck(ValidatorFolderCheck check) { FolderChecks().push_back(std::move(check)); }
 

@@ -7,7 +7,8 @@
 ///   layers.json                the tag and layer table (applied before the rest is checked)
 ///   scenes/**.json             scenes: JSON syntax, known components and fields, value types,
 ///                              references that resolve, tags and layers that exist,
-///                              templates and resource paths that exist
+///                              templates and resource paths that exist, and the checks of a
+///                              scene as a whole (AddValidatorSceneCheck)
 ///   resources/**.prefab.json   templates, as scenes
 ///   resources/**.asset.json    data assets (catalogues): a registered type and its fields
 ///   any other *.json           JSON syntax, plus the checks registered for its folder
@@ -53,6 +54,12 @@ struct ObjectFault {
 /// not show (a key door needing no key, an event call to an operation its target lacks).
 using ValidatorObjectCheck = std::function<void(GameObject& object, std::vector<ObjectFault>& out)>;
 void AddValidatorObjectCheck(ValidatorObjectCheck check);
+
+/// A check of a scene as a whole (not of a template), run on its top-level objects as a load
+/// builds them: for the faults no single object shows (a level that lacks a kind of object).
+/// Its faults are put on the file as a whole.
+using ValidatorSceneCheck = std::function<void(const std::vector<GameObject*>& roots, std::vector<ObjectFault>& out)>;
+void AddValidatorSceneCheck(ValidatorSceneCheck check);
 
 /// A check of the assets folder as a whole, run once after every file was checked: for faults
 /// between files (a term one language table has and another lacks).

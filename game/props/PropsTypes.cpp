@@ -3,11 +3,13 @@
 #include "engine/anim/TenticalArm.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/Reflect.h"
+#include "engine/data/Validator.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/UiEvents.h"
+#include "game/level/LevelManager.h"
 #include "game/props/FollowPlayer.h"
 #include "game/props/GrabController.h"
 #include "game/props/HandController.h"
@@ -17,6 +19,39 @@
 #include "game/props/ParticleEmitController.h"
 
 namespace game {
+
+namespace {
+
+struct LevelOutline {
+    bool isLevel = false;  ///< it has a level controller
+    bool throwPoint = false, throwZone = false, dropZone = false;
+};
+
+void Outline(eng::GameObject& object, LevelOutline& o) {
+    o.isLevel = o.isLevel || object.GetComponent<LevelManager>() != nullptr;
+    o.throwPoint = o.throwPoint || object.CompareTag("ThrowPoint");
+    o.throwZone = o.throwZone || object.CompareTag("ThrowTrigger");
+    o.dropZone = o.dropZone || object.CompareTag("DropTrigger");
+    eng::Transform* t = object.transform();
+    for (int c = 0; c < t->childCount(); ++c) Outline(*t->GetChild(c)->gameObject(), o);
+}
+
+/// A carrier delivers by walking into a throw zone of a level with a throw point, or (a grab
+/// sensor) by dropping in a drop zone: a level with neither cannot be finished with one.
+void CheckCarrierCanFinish(const std::vector<eng::GameObject*>& roots, std::vector<eng::ObjectFault>& out) {
+    LevelOutline o;
+    for (eng::GameObject* root : roots) Outline(*root, o);
+    if (!o.isLevel) return;
+    if (o.throwPoint && !o.throwZone)
+        out.push_back({"LevelManager",
+                       "the level has a \"ThrowPoint\" but no \"ThrowTrigger\" zone: a carrier never throws there"});
+    else if (!o.throwPoint && !o.dropZone)
+        out.push_back({"LevelManager",
+                       "a carrier cannot finish the level: it has no object tagged \"ThrowPoint\" (with its "
+                       "\"ThrowTrigger\" zones) and no drop zone tagged \"DropTrigger\""});
+}
+
+}  // namespace
 
 void RegisterPropsTypes() {
     static bool done = false;
@@ -59,6 +94,7 @@ void RegisterPropsTypes() {
 
     eng::UiEvents::RegisterOperation<ObjectThrowingManager>("AddThrowableClassToThrowables",
                                                             &ObjectThrowingManager::AddThrowableClassToThrowables);
+    eng::AddValidatorSceneCheck(CheckCarrierCanFinish);
 }
 
 }  // namespace game
