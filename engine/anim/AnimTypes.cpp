@@ -74,7 +74,7 @@ void RegisterAnimTypes() {
     if (done) return;
     done = true;
     RegisterAnimatorControllerType();
-    SetDataAssetCheck("AnimatorController", CheckControllerFile);
+    AddDataAssetCheck("AnimatorController", CheckControllerFile);
     RegisterComponent<Animator>("Animator")
         .Field("controller", &Animator::controller)
         .Field("speed", &Animator::speed);

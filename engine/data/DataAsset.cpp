@@ -25,9 +25,20 @@ void AddDataAssetType(DataAssetType type) {
     Types()[type.type->name] = std::move(type);
 }
 
-void SetDataAssetCheck(std::string_view typeName, DataAssetCheck check) {
+void AddDataAssetCheck(std::string_view typeName, DataAssetCheck check) {
     auto it = Types().find(typeName);
-    if (it != Types().end()) it->second.check = std::move(check);
+    if (it == Types().end()) return;
+    DataAssetCheck before = std::move(it->second.check);
+    if (!before) {
+        it->second.check = std::move(check);
+        return;
+    }
+    it->second.check = [before = std::move(before), check = std::move(check)](
+                           const Asset& value, const nlohmann::ordered_json& doc, const std::string& file,
+                           DataProblems& out, const DataCheckContext& context) {
+        before(value, doc, file, out, context);
+        check(value, doc, file, out, context);
+    };
 }
 
 const DataAssetType* FindDataAssetType(std::string_view name) {

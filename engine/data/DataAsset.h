@@ -36,6 +36,8 @@ struct DataCheckContext {
     std::function<std::shared_ptr<Prefab>(const std::string& path)> loadTemplate;
     /// True if a resource of an asset type (by its registered loaders' extensions) exists at a path.
     std::function<bool(std::type_index type, const std::string& path)> resourceExists;
+    /// True if the folder has a scene of this name (scenes/<name>.json).
+    std::function<bool(const std::string& name)> sceneExists;
 };
 
 /// A check beyond the fields' own types, run by the validator after a file of the type was read.
@@ -46,7 +48,7 @@ struct DataAssetType {
     const TypeInfo* type = nullptr;
     std::function<std::shared_ptr<Asset>()> make;
     std::function<void*(Asset*)> owner;  ///< the asset -> the record its fields address
-    DataAssetCheck check;                ///< optional, see SetDataAssetCheck
+    DataAssetCheck check;                ///< optional, see AddDataAssetCheck
 };
 
 /// Reads a data asset file into a new value. Problems with single values go to `problems` and
@@ -62,8 +64,9 @@ std::shared_ptr<Asset> LoadDataAssetFile(const DataAssetType& type, const std::f
 /// The registered data asset type of this name, or nullptr.
 const DataAssetType* FindDataAssetType(std::string_view name);
 void AddDataAssetType(DataAssetType type);
-/// Adds the validator's extra check of a registered data asset type.
-void SetDataAssetCheck(std::string_view typeName, DataAssetCheck check);
+/// Adds a validator check of a registered data asset type; a type's checks run in the order
+/// they were added.
+void AddDataAssetCheck(std::string_view typeName, DataAssetCheck check);
 
 template <class T>
 Reflect<T> RegisterDataAsset(std::string name) {

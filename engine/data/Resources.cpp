@@ -154,6 +154,20 @@ std::vector<std::string> Resources::Extensions(std::type_index type) {
     return out;
 }
 
+Resources::Loader Resources::LoaderFor(const fs::path& file) {
+    const std::string name = file.filename().string();
+    const LoaderEntry* best = nullptr;
+    bool shared = false;
+    for (const auto& [type, list] : S().loaders) {
+        for (const LoaderEntry& e : list) {
+            if (!name.ends_with(e.extension) || (best && e.extension.size() < best->extension.size())) continue;
+            shared = best && best->extension == e.extension;
+            best = &e;
+        }
+    }
+    return best && !shared ? best->load : Loader();
+}
+
 fs::path Resources::ResolveIn(const std::vector<fs::path>& roots, std::type_index type, std::string_view path) {
     auto norm = Normalize(path);
     if (!norm) return {};

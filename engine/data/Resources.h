@@ -65,6 +65,10 @@ public:
                                            std::string_view path);
     /// File extensions with a registered loader for `type`, in registration order.
     static std::vector<std::string> Extensions(std::type_index type);
+    /// The loader of the one asset type registered for the longest extension `file`'s name ends
+    /// with, or none (no loader, or several types share the extension): the validator loads such
+    /// a file exactly as the game would.
+    static Loader LoaderFor(const std::filesystem::path& file);
     /// Number of assets in the cache.
     static size_t CachedCount();
 };

@@ -100,6 +100,8 @@ public:
                 CheckObjects(f, rel, DataFileKind::Template);
             } else if (rel.rfind("resources/", 0) == 0 && rel.ends_with(".asset.json")) {
                 CheckDataAsset(f, rel);
+            } else if (Resources::Loader load = Resources::LoaderFor(f); load && rel.rfind("resources/", 0) == 0) {
+                CheckLoaded(f, rel, load);
             } else {
                 CheckOther(f, rel);
             }
@@ -244,6 +246,7 @@ private:
             context.resourceExists = [this](std::type_index assetType, const std::string& path) {
                 return !Resources::ResolveIn(roots_, assetType, path).empty();
             };
+            context.sceneExists = [this](const std::string& name) { return sceneNames_.count(name) > 0; };
             type->check(*value, *doc, rel, out_, context);
         }
     }
@@ -264,6 +267,22 @@ private:
             }
         }
         return std::nullopt;
+    }
+
+    /// A resource file read by its registered loader (a material, a mesh): the loader's own
+    /// error, "<file>: <JSON path>: <message>", becomes the problem.
+    void CheckLoaded(const fs::path& f, const std::string& rel, const Resources::Loader& load) {
+        if (!ParseFile(f, rel)) return;
+        std::string error;
+        if (load(f, &error)) return;
+        const std::string prefix = f.string() + ": ";
+        if (error.rfind(prefix, 0) == 0) error.erase(0, prefix.size());
+        const size_t colon = error.find(": ");
+        if (error.rfind('$', 0) == 0 && colon != std::string::npos) {
+            out_.Add(rel, error.substr(0, colon), error.substr(colon + 2));
+        } else {
+            out_.Add(rel, "$", error.empty() ? "the file does not load" : error);
+        }
     }
 
     void CheckOther(const fs::path& f, const std::string& rel) {

@@ -10,7 +10,10 @@
 ///                              templates and resource paths that exist, and the checks of a
 ///                              scene as a whole (AddValidatorSceneCheck)
 ///   resources/**.prefab.json   templates, as scenes
-///   resources/**.asset.json    data assets (catalogues): a registered type and its fields
+///   resources/**.asset.json    data assets (catalogues): a registered type and its fields,
+///                              then the type's own checks (AddDataAssetCheck)
+///   other resources/**.json    read by the loader registered for the extension (materials,
+///                              meshes), exactly as the game reads them
 ///   any other *.json           JSON syntax, plus the checks registered for its folder
 ///                              (AddValidatorCheck)
 ///   the folder as a whole      the checks that compare files (AddValidatorFolderCheck, e.g.

@@ -1,5 +1,7 @@
 #include "engine/render/Material.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -15,6 +17,13 @@ std::string_view Canonical(std::string_view property) {
     return property == "_Color" ? std::string_view("_BaseColor") : property;
 }
 
+/// A number that fits a float (1e39 and the like do not).
+std::optional<float> ReadFloat(const nlohmann::json& j) {
+    if (!j.is_number()) return std::nullopt;
+    const auto f = j.get<float>();
+    return std::isfinite(f) ? std::optional<float>(f) : std::nullopt;
+}
+
 std::optional<Color> ReadColor(const nlohmann::json& j) {
     if (j.is_string()) return Color::FromHex(j.get<std::string>());
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
@@ -22,6 +31,7 @@ std::optional<Color> ReadColor(const nlohmann::json& j) {
         for (size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number()) return std::nullopt;
             c[i] = j[i].get<float>();
+            if (!std::isfinite(c[i])) return std::nullopt;
         }
         return Color(c[0], c[1], c[2], c[3]);
     }
@@ -96,51 +106,57 @@ std::shared_ptr<Material> Material::FromJson(std::string_view text, const std::s
     auto m = std::make_shared<Material>();
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& key = it.key();
+        const std::string at = "$." + key;
         const nlohmann::json& v = it.value();
         if (key == "name") {
-            if (!v.is_string()) return fail(key, "expected a string");
+            if (!v.is_string()) return fail(at, "expected a string");
             m->name = v.get<std::string>();
         } else if (key == "shader") {
             std::string s = v.is_string() ? v.get<std::string>() : "";
             if (s == "Lit") m->shader = ShaderKind::Lit;
             else if (s == "Unlit") m->shader = ShaderKind::Unlit;
-            else return fail(key, "expected \"Lit\" or \"Unlit\"");
+            else return fail(at, "expected \"Lit\" or \"Unlit\"");
         } else if (key == "renderMode") {
             std::string s = v.is_string() ? v.get<std::string>() : "";
             if (s == "Opaque") m->renderMode = RenderMode::Opaque;
             else if (s == "Transparent") m->renderMode = RenderMode::Transparent;
             else if (s == "Additive") m->renderMode = RenderMode::Additive;
-            else return fail(key, "expected \"Opaque\", \"Transparent\" or \"Additive\"");
+            else return fail(at, "expected \"Opaque\", \"Transparent\" or \"Additive\"");
         } else if (key == "color" || key == "emissionColor") {
             auto c = ReadColor(v);
-            if (!c) return fail(key, "expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)]");
+            if (!c) return fail(at, "expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)]");
             (key == "color" ? m->color : m->emissionColor) = *c;
         } else if (key == "emissionRange") {
-            if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-                return fail(key, "expected [intensity at 0, intensity at 1]");
-            m->emissionRange = {v[0].get<float>(), v[1].get<float>()};
+            std::optional<float> from = v.is_array() && v.size() == 2 ? ReadFloat(v[0]) : std::nullopt;
+            std::optional<float> to = from ? ReadFloat(v[1]) : std::nullopt;
+            if (!to) return fail(at, "expected [intensity at 0, intensity at 1]");
+            m->emissionRange = {*from, *to};
         } else if (key == "smoothness") {
-            if (!v.is_number()) return fail(key, "expected a number from 0 to 1");
-            m->smoothness = Mathf::Clamp01(v.get<float>());
+            // Out of range is a fault of the file, not a value to bend into range unseen.
+            std::optional<float> smoothness = ReadFloat(v);
+            if (!smoothness || *smoothness < 0.0f || *smoothness > 1.0f)
+                return fail(at, "expected a number from 0 to 1");
+            m->smoothness = *smoothness;
         } else if (key == "doubleSided") {
-            if (!v.is_boolean()) return fail(key, "expected true or false");
+            if (!v.is_boolean()) return fail(at, "expected true or false");
             m->doubleSided = v.get<bool>();
         } else if (key == "floats") {
-            if (!v.is_object()) return fail(key, "expected an object of named numbers");
+            if (!v.is_object()) return fail(at, "expected an object of named numbers");
             for (auto f = v.begin(); f != v.end(); ++f) {
-                if (!f.value().is_number()) return fail(key + "." + f.key(), "expected a number");
-                m->SetFloat(f.key(), f.value().get<float>());
+                std::optional<float> number = ReadFloat(f.value());
+                if (!number) return fail(at + "." + f.key(), "expected a number");
+                m->SetFloat(f.key(), *number);
             }
         } else if (key == "colors") {
-            if (!v.is_object()) return fail(key, "expected an object of named colours");
+            if (!v.is_object()) return fail(at, "expected an object of named colours");
             for (auto f = v.begin(); f != v.end(); ++f) {
                 auto c = ReadColor(f.value());
-                if (!c) return fail(key + "." + f.key(), "expected a colour");
+                if (!c) return fail(at + "." + f.key(), "expected a colour");
                 m->SetColor(f.key(), *c);
             }
         } else {
-            return fail(key, "unknown material key (expected name, shader, renderMode, color, emissionColor, "
-                             "emissionRange, smoothness, doubleSided, floats, colors)");
+            return fail(at, "unknown material key (expected name, shader, renderMode, color, emissionColor, "
+                            "emissionRange, smoothness, doubleSided, floats, colors)");
         }
     }
     return m;

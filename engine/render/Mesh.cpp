@@ -368,7 +368,7 @@ bool ReadVector3(const nlohmann::json& j, Vector3& out) {
     for (const auto& e : j)
         if (!e.is_number()) return false;
     out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-    return true;
+    return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z);
 }
 
 }  // namespace
@@ -383,14 +383,21 @@ AssetPtr<Mesh> Mesh::FromJson(std::string_view text, const std::string& fileName
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) return fail("$", "expected valid JSON");
     if (!doc.is_object()) return fail("$", "expected an object with \"parts\"");
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "parts") return fail("$." + it.key(), "unknown mesh key (expected parts)");
     auto parts = doc.find("parts");
     if (parts == doc.end() || !parts->is_array() || parts->empty())
-        return fail("parts", "expected a non-empty array of parts");
+        return fail("$.parts", "expected a non-empty array of parts");
     auto mesh = std::make_shared<Mesh>();
     for (size_t i = 0; i < parts->size(); ++i) {
         const auto& part = (*parts)[i];
-        const std::string at = fmt::format("parts[{}]", i);
+        const std::string at = fmt::format("$.parts[{}]", i);
         if (!part.is_object()) return fail(at, "expected an object");
+        // A misspelt key would leave its value at the default unseen.
+        for (auto it = part.begin(); it != part.end(); ++it)
+            if (it.key() != "primitive" && it.key() != "position" && it.key() != "rotation" && it.key() != "scale" &&
+                it.key() != "color")
+                return fail(at + "." + it.key(), "unknown part key (expected primitive, position, rotation, scale, color)");
         PrimitiveType type{};
         auto prim = part.find("primitive");
         if (prim == part.end() || !prim->is_string() || !ParsePrimitiveType(prim->get<std::string>(), type))

@@ -1,5 +1,6 @@
 #include "game/ads/AdUnitConfig.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
@@ -48,30 +49,29 @@ const AdUnitConfig& AdUnitConfig::Shipped() {
     return config;
 }
 
-AdUnitConfig AdUnitConfig::Load(const std::filesystem::path& path) {
-    const std::string file = path.string();
-    auto fail = [&](const std::string& why) {
-        eng::Log::Errorf("{}: {}; no ad units are configured", file, why);
-        return AdUnitConfig{};
+bool AdUnitConfig::Parse(std::string_view text, AdUnitConfig& out, std::vector<Problem>& problems) {
+    auto fail = [&](std::string where, std::string why) {
+        problems.push_back({std::move(where), std::move(why)});
+        return false;
     };
-    std::string text, error;
-    if (!eng::ReadWholeFile(path, text, &error)) return fail(error);
     std::string limitAt;
-    if (std::string limit = eng::JsonLimits::Check(text, &limitAt); !limit.empty()) return fail(limitAt + ": " + limit);
+    if (std::string limit = eng::JsonLimits::Check(text, &limitAt); !limit.empty()) return fail(limitAt, limit);
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return fail("not valid JSON");
-    if (!doc.is_object()) return fail("expected an object with the groups builtIn, test, android, ios");
+    if (doc.is_discarded()) return fail("$", "not valid JSON");
+    if (!doc.is_object()) return fail("$", "expected an object with the groups builtIn, test, android, ios");
 
     // The whole shape is checked before anything is taken, so a broken file is never half used.
     for (const auto& [groupKey, group] : doc.items()) {
-        if (!Known(kGroups, groupKey)) return fail("unknown group \"" + groupKey + "\"");
-        if (!group.is_object()) return fail("\"" + groupKey + "\" must be an object of formats");
+        const std::string at = "$." + groupKey;
+        if (!Known(kGroups, groupKey)) return fail(at, "unknown group \"" + groupKey + "\"");
+        if (!group.is_object()) return fail(at, "\"" + groupKey + "\" must be an object of formats");
         for (const auto& [formatKey, list] : group.items()) {
-            const std::string where = "\"" + groupKey + "\"." + formatKey;
-            if (!Known(kFormats, formatKey)) return fail("unknown format " + where);
-            if (!list.is_array()) return fail(where + " must be a list of ad unit identifiers");
-            for (const auto& id : list)
-                if (!id.is_string()) return fail(where + " must hold only strings");
+            const std::string named = "\"" + groupKey + "\"." + formatKey;
+            if (!Known(kFormats, formatKey)) return fail(at + "." + formatKey, "unknown format " + named);
+            if (!list.is_array()) return fail(at + "." + formatKey, named + " must be a list of ad unit identifiers");
+            for (size_t i = 0; i < list.size(); ++i)
+                if (!list[i].is_string())
+                    return fail(at + "." + formatKey + "[" + std::to_string(i) + "]", named + " must hold only strings");
         }
     }
 
@@ -80,19 +80,36 @@ AdUnitConfig AdUnitConfig::Load(const std::filesystem::path& path) {
         if (!doc.contains(g.key)) continue;
         for (const FormatKey& f : kFormats) {
             if (!doc[g.key].contains(f.key)) continue;
-            auto& out = config.*(g.lists).*(f.list);
-            for (const auto& idJson : doc[g.key][f.key]) {
-                std::string id = idJson.get<std::string>();
+            auto& list = config.*(g.lists).*(f.list);
+            const nlohmann::json& ids = doc[g.key][f.key];
+            for (size_t i = 0; i < ids.size(); ++i) {
+                std::string id = ids[i].get<std::string>();
                 if (!eng::IsValidAdUnitId(id)) {
-                    eng::Log::Errorf("{}: refused ad unit \"{}\" in {}.{}: an ad unit identifier is 32 lowercase "
-                                     "hexadecimal characters",
-                                     file, id, g.key, f.key);
+                    problems.push_back({fmt::format("$.{}.{}[{}]", g.key, f.key, i),
+                                        "refused ad unit \"" + id +
+                                            "\": an ad unit identifier is 32 lowercase hexadecimal characters"});
                     continue;
                 }
-                out.push_back(std::move(id));
+                list.push_back(std::move(id));
             }
         }
     }
+    out = std::move(config);
+    return true;
+}
+
+AdUnitConfig AdUnitConfig::Load(const std::filesystem::path& path) {
+    const std::string file = path.string();
+    std::string text, error;
+    if (!eng::ReadWholeFile(path, text, &error)) {
+        eng::Log::Errorf("{}: {}; no ad units are configured", file, error);
+        return {};
+    }
+    AdUnitConfig config;
+    std::vector<Problem> problems;
+    const bool ok = Parse(text, config, problems);
+    for (const Problem& p : problems)
+        eng::Log::Errorf("{}: {}: {}{}", file, p.where, p.message, ok ? "" : "; no ad units are configured");
     return config;
 }
 

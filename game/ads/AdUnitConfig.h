@@ -8,6 +8,7 @@
 /// Every group and format is optional (missing means empty). No identifier lives in code.
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace game {
@@ -31,6 +32,15 @@ struct AdUnitConfig {
     /// not 32 lowercase hexadecimal characters is refused with an error line naming the file
     /// and left out, the rest of the file is used.
     static AdUnitConfig Load(const std::filesystem::path& path);
+    /// A fault of the file: the JSON path of the value and what is wrong with it.
+    struct Problem {
+        std::string where;
+        std::string message;
+    };
+    /// Reads the file's text into `out`, by the rules of Load, adding every fault to `problems`.
+    /// False (and `out` untouched) when the shape is wrong; refused identifiers leave the rest
+    /// in use. `tumble validate` applies the same checks.
+    static bool Parse(std::string_view text, AdUnitConfig& out, std::vector<Problem>& problems);
     /// assets/config/ad_units.json
     static std::filesystem::path DefaultPath();
     /// The shipped file, read once per process.

@@ -6,22 +6,27 @@
 #include <set>
 
 #include "engine/data/DataAsset.h"
+#include "engine/data/DataProblem.h"
 #include "engine/data/Reflect.h"
 
 namespace game {
 
 namespace {
-void CheckItems(const std::vector<const Unlockable*>& items, const char* catalogue, std::vector<std::string>& out) {
+template <class Item>
+void CheckItems(const std::vector<Item>& items, const char* key, const std::string& file, eng::DataProblems& out) {
     std::set<std::string> seen;
     for (size_t i = 0; i < items.size(); ++i) {
-        const Unlockable& u = *items[i];
-        std::string where = fmt::format("{}[{}] \"{}\"", catalogue, i, u.uniqueID);
-        if (!IsSafeItemId(u.uniqueID)) out.push_back(where + ": uniqueID must be one plain name segment");
-        if (!seen.insert(u.uniqueID).second) out.push_back(where + ": uniqueID used twice (lookups find the first)");
-        if (u.cost < 0) out.push_back(where + ": negative cost");
-        if (u.percentageUnlockPerLevel < 0) out.push_back(where + ": negative percentageUnlockPerLevel");
-        if (u.percentageUnlocked < 0.0f || u.percentageUnlocked > 100.0f)
-            out.push_back(where + ": percentageUnlocked outside 0 to 100");
+        const Unlockable& u = items[i];
+        const std::string at = fmt::format("$.{}[{}]", key, i);
+        const std::string named = fmt::format("\"{}\": ", u.uniqueID);
+        if (!IsSafeItemId(u.uniqueID)) out.Add(file, at + ".uniqueID", named + "uniqueID must be one plain name segment");
+        if (!seen.insert(u.uniqueID).second)
+            out.Add(file, at + ".uniqueID", named + "uniqueID used twice (lookups find the first)");
+        if (u.cost < 0) out.Add(file, at + ".cost", named + "negative cost");
+        if (u.percentageUnlockPerLevel < 0)
+            out.Add(file, at + ".percentageUnlockPerLevel", named + "negative percentageUnlockPerLevel");
+        if (!(u.percentageUnlocked >= 0.0f && u.percentageUnlocked <= 100.0f))
+            out.Add(file, at + ".percentageUnlocked", named + "percentageUnlocked outside 0 to 100");
     }
 }
 bool SameLetters(std::string_view a, std::string_view b) {
@@ -48,39 +53,55 @@ std::string CharacterNames(const CharactersDB& characters) {
     return out;
 }
 
+void CheckCatalogue(const CharactersDB& db, const std::string& file, eng::DataProblems& out) {
+    if (db.characters.empty())
+        out.Add(file, "$.characters", "a new save needs at least one character");
+    else if (!db.characters.front().isPurchased)
+        out.Add(file, "$.characters[0].isPurchased", "the starting character must be authored as purchased");
+    CheckItems(db.characters, "characters", file, out);
+}
+
+void CheckCatalogue(const AccessoryDB& db, const std::string& file, eng::DataProblems& out) {
+    for (size_t i = 0; i < db.accessories.size(); ++i) {
+        const AccessoryData& a = db.accessories[i];
+        if (!IsValidAccessoryType(a.accessoryType))
+            out.Add(file, fmt::format("$.accessories[{}].accessoryType", i),
+                    fmt::format("\"{}\": accessoryType {} names no slot (0 to 3)", a.uniqueID,
+                                static_cast<int32_t>(a.accessoryType)));
+    }
+    CheckItems(db.accessories, "accessories", file, out);
+}
+
+void CheckCatalogue(const LevelsDB& db, const std::string& file, eng::DataProblems& out,
+                    const std::function<bool(const std::string&)>& sceneExists) {
+    if (db.Levels.empty()) out.Add(file, "$.Levels", "a new save needs at least one level");
+    std::set<std::string> names;
+    for (size_t i = 0; i < db.Levels.size(); ++i) {
+        const LevelData& l = db.Levels[i];
+        const std::string at = fmt::format("$.Levels[{}]", i);
+        if (l.LevelNumber != static_cast<int32_t>(i) + 1)
+            out.Add(file, at + ".LevelNumber",
+                    fmt::format("LevelNumber {} where {} was expected (numbers run 1, 2, 3...)", l.LevelNumber, i + 1));
+        if (l.LevelName.empty())
+            out.Add(file, at + ".LevelName", "empty LevelName");
+        else if (!names.insert(l.LevelName).second)
+            out.Add(file, at + ".LevelName", fmt::format("LevelName \"{}\" used twice", l.LevelName));
+        else if (sceneExists && !sceneExists(l.LevelName))
+            out.Add(file, at + ".LevelName", fmt::format("no scene file scenes/{}.json", l.LevelName));
+        if (l.CoinsForCompletingLevel < 0)
+            out.Add(file, at + ".CoinsForCompletingLevel", "negative coin amount");
+        if (l.CoinsInLevelToCollect < 0) out.Add(file, at + ".CoinsInLevelToCollect", "negative coin amount");
+    }
+}
+
 std::vector<std::string> ValidateCatalogues(const CharactersDB& characters, const AccessoryDB& accessories,
                                             const LevelsDB& levels) {
+    eng::DataProblems problems;
+    CheckCatalogue(characters, CharactersDB::kResourcePath, problems);
+    CheckCatalogue(accessories, AccessoryDB::kResourcePath, problems);
+    CheckCatalogue(levels, LevelsDB::kResourcePath, problems);
     std::vector<std::string> out;
-    if (characters.characters.empty()) out.push_back("characters: a new save needs at least one character");
-    else if (!characters.characters.front().isPurchased)
-        out.push_back("characters[0]: the starting character must be authored as purchased");
-    if (levels.Levels.empty()) out.push_back("Levels: a new save needs at least one level");
-
-    std::vector<const Unlockable*> items;
-    for (const auto& c : characters.characters) items.push_back(&c);
-    CheckItems(items, "characters", out);
-    items.clear();
-    for (size_t i = 0; i < accessories.accessories.size(); ++i) {
-        const AccessoryData& a = accessories.accessories[i];
-        items.push_back(&a);
-        if (!IsValidAccessoryType(a.accessoryType))
-            out.push_back(fmt::format("accessories[{}] \"{}\": accessoryType {} names no slot (0 to 3)", i, a.uniqueID,
-                                      static_cast<int32_t>(a.accessoryType)));
-    }
-    CheckItems(items, "accessories", out);
-
-    std::set<std::string> names;
-    for (size_t i = 0; i < levels.Levels.size(); ++i) {
-        const LevelData& l = levels.Levels[i];
-        if (l.LevelNumber != static_cast<int32_t>(i) + 1)
-            out.push_back(fmt::format("Levels[{}]: LevelNumber {} where {} was expected (numbers run 1, 2, 3...)", i,
-                                      l.LevelNumber, i + 1));
-        if (l.LevelName.empty()) out.push_back(fmt::format("Levels[{}]: empty LevelName", i));
-        else if (!names.insert(l.LevelName).second)
-            out.push_back(fmt::format("Levels[{}]: LevelName \"{}\" used twice", i, l.LevelName));
-        if (l.CoinsForCompletingLevel < 0 || l.CoinsInLevelToCollect < 0)
-            out.push_back(fmt::format("Levels[{}]: negative coin amount", i));
-    }
+    for (const eng::DataProblem& p : problems.all()) out.push_back(p.ToString());
     return out;
 }
 
@@ -121,6 +142,21 @@ void RegisterCatalogueTypes() {
     eng::RegisterDataAsset<CharactersDB>("CharactersDB").Field("characters", &CharactersDB::characters);
     eng::RegisterDataAsset<AccessoryDB>("AccessoryDB").Field("accessories", &AccessoryDB::accessories);
     eng::RegisterDataAsset<LevelsDB>("LevelsDB").Field("Levels", &LevelsDB::Levels);
+    // `tumble validate` applies the same checks to every catalogue file, by its JSON paths.
+    eng::AddDataAssetCheck("CharactersDB", [](const eng::Asset& value, const nlohmann::ordered_json&,
+                                              const std::string& file, eng::DataProblems& out,
+                                              const eng::DataCheckContext&) {
+        CheckCatalogue(static_cast<const CharactersDB&>(value), file, out);
+    });
+    eng::AddDataAssetCheck("AccessoryDB", [](const eng::Asset& value, const nlohmann::ordered_json&,
+                                             const std::string& file, eng::DataProblems& out,
+                                             const eng::DataCheckContext&) {
+        CheckCatalogue(static_cast<const AccessoryDB&>(value), file, out);
+    });
+    eng::AddDataAssetCheck("LevelsDB", [](const eng::Asset& value, const nlohmann::ordered_json&, const std::string& file,
+                                          eng::DataProblems& out, const eng::DataCheckContext& context) {
+        CheckCatalogue(static_cast<const LevelsDB&>(value), file, out, context.sceneExists);
+    });
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 /// record.
 ///
 ///     auto levels = eng::Resources::Load<game::LevelsDB>(game::LevelsDB::kResourcePath);
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@
 #include "engine/data/Asset.h"
 #include "game/progress/LevelData.h"
 #include "game/progress/Unlockable.h"
+
+namespace eng {
+class DataProblems;
+}
 
 namespace game {
 
@@ -34,9 +39,18 @@ public:
     std::vector<LevelData> Levels;  ///< first = the starting level
 };
 
-/// Problems of authored catalogues that would break play: no character or level, unsafe or
-/// duplicate ids, accessory slots out of range, level numbers that do not run 1, 2, 3...
-/// Empty when the catalogues are sound.
+/// Problems of authored catalogues that would break play, each by its JSON path in `file`: no
+/// character or level, unsafe or duplicate ids, negative prices, accessory slots out of range,
+/// level numbers that do not run 1, 2, 3..., and (given `sceneExists`) level names without a
+/// scene. `tumble validate` runs these on every catalogue file, and the game logs what they find
+/// when it boots.
+void CheckCatalogue(const CharactersDB& db, const std::string& file, eng::DataProblems& out);
+void CheckCatalogue(const AccessoryDB& db, const std::string& file, eng::DataProblems& out);
+void CheckCatalogue(const LevelsDB& db, const std::string& file, eng::DataProblems& out,
+                    const std::function<bool(const std::string& name)>& sceneExists = {});
+
+/// The problems of all three catalogues as "resource path: JSON path: message" lines; empty
+/// when the catalogues are sound.
 std::vector<std::string> ValidateCatalogues(const CharactersDB& characters, const AccessoryDB& accessories,
                                             const LevelsDB& levels);
 

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Time.h"
+#include "engine/data/DataProblem.h"
 #include "engine/data/Resources.h"
 #include "game/progress/ProgressHooks.h"
 #include "game/progress/SceneLoader.h"
@@ -58,6 +59,12 @@ bool GameManager::BootFromSave() {
         Log::Error("GameManager needs the characters and levels catalogues; the game cannot start");
         return false;
     }
+    // A catalogue fault is named here; the save repairs what it can of what follows from it.
+    eng::DataProblems problems;
+    CheckCatalogue(*CharacterDB, CharactersDB::kResourcePath, problems);
+    if (AccessoriesDB) CheckCatalogue(*AccessoriesDB, AccessoryDB::kResourcePath, problems);
+    CheckCatalogue(*LevelDB, LevelsDB::kResourcePath, problems);
+    problems.LogAll();
     PlayerData::SetCatalogues(CharacterDB, AccessoriesDB, LevelDB);
     PlayerData::Create();
     PlayerData* save = PlayerData::Instance();

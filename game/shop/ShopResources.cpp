@@ -70,11 +70,11 @@ void RegisterShopResourceChecks() {
     if (done) return;
     done = true;
     RegisterCatalogueTypes();  // the checks attach to the registered types
-    eng::SetDataAssetCheck("CharactersDB", [](const eng::Asset&, const Json& doc, const std::string& file,
+    eng::AddDataAssetCheck("CharactersDB", [](const eng::Asset&, const Json& doc, const std::string& file,
                                               eng::DataProblems& out, const eng::DataCheckContext& context) {
         CheckCharacterResources(doc, file, out, context);
     });
-    eng::SetDataAssetCheck("AccessoryDB", [](const eng::Asset&, const Json& doc, const std::string& file,
+    eng::AddDataAssetCheck("AccessoryDB", [](const eng::Asset&, const Json& doc, const std::string& file,
                                              eng::DataProblems& out, const eng::DataCheckContext& context) {
         CheckAccessoryResources(doc, file, out, context);
     });

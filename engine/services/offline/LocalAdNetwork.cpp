@@ -61,39 +61,49 @@ std::filesystem::path LocalAdNetworkSettings::DefaultPath() {
     return Application::assetsPath() / "config" / "local_ad_network.json";
 }
 
-LocalAdNetworkSettings LocalAdNetworkSettings::Load(const std::filesystem::path& path) {
-    LocalAdNetworkSettings defaults;
-    auto fail = [&](const std::string& why) {
-        Log::Errorf("{}: {}; using the built-in ad network settings", path.string(), why);
-        return defaults;
+std::string LocalAdNetworkSettings::Parse(std::string_view text, LocalAdNetworkSettings& out, std::string* where) {
+    auto fail = [&](const std::string& at, const std::string& why) {
+        if (where) *where = at;
+        return why;
     };
-    std::string text, error;
-    if (!ReadWholeFile(path, text, &error)) return fail(error);
-    std::string where;
-    if (std::string limit = JsonLimits::Check(text, &where); !limit.empty()) return fail(where + ": " + limit);
+    std::string limitAt;
+    if (std::string limit = JsonLimits::Check(text, &limitAt); !limit.empty()) return fail(limitAt, limit);
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return fail("not valid JSON");
-    if (!doc.is_object()) return fail("expected an object at the top level");
+    if (doc.is_discarded()) return fail("$", "not valid JSON");
+    if (!doc.is_object()) return fail("$", "expected an object at the top level");
 
     LocalAdNetworkSettings s;
     for (const auto& [key, value] : doc.items()) {
         const auto& fields = SettingsFields();
         const std::string& name = key;  // clang before 16 cannot capture a structured binding (clang-tidy reads this)
         auto it = std::find_if(fields.begin(), fields.end(), [&](const SettingsField& f) { return name == f.key; });
-        if (it == fields.end()) return fail("unknown key \"" + key + "\"");
+        const std::string at = "$." + key;
+        if (it == fields.end()) return fail(at, "unknown key \"" + key + "\"");
         if (it->flag) {
-            if (!value.is_boolean()) return fail("\"" + key + "\" must be true or false");
+            if (!value.is_boolean()) return fail(at, "\"" + key + "\" must be true or false");
             s.*(it->flag) = value.get<bool>();
         } else if (it->number) {
-            if (!value.is_number() || value.get<double>() < 0.0)
-                return fail("\"" + key + "\" must be a number of 0 or more");
+            if (!value.is_number() || !(value.get<double>() >= 0.0) || !std::isfinite(value.get<float>()))
+                return fail(at, "\"" + key + "\" must be a number of 0 or more");
             s.*(it->number) = value.get<float>();
         } else {
-            if (!value.is_string()) return fail("\"" + key + "\" must be a string");
+            if (!value.is_string()) return fail(at, "\"" + key + "\" must be a string");
             s.*(it->text) = value.get<std::string>();
         }
     }
-    return s;
+    out = std::move(s);
+    return {};
+}
+
+LocalAdNetworkSettings LocalAdNetworkSettings::Load(const std::filesystem::path& path) {
+    std::string text, why, where;
+    if (ReadWholeFile(path, text, &why)) {
+        LocalAdNetworkSettings s;
+        why = Parse(text, s, &where);
+        if (why.empty()) return s;
+    }
+    Log::Errorf("{}: {}{}; using the built-in ad network settings", path.string(), where.empty() ? "" : where + ": ", why);
+    return {};
 }
 
 LocalAdNetwork::LocalAdNetwork(const ServiceClock& clock, LocalAdNetworkSettings settings, bool synchronousBackground)

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/services/AdMediationSdk.h"
@@ -47,6 +48,10 @@ struct LocalAdNetworkSettings {
     /// Reads `path`; on any problem (missing file, bad JSON, a wrong type, an unknown key)
     /// writes one error line naming the file and returns the built-in defaults.
     static LocalAdNetworkSettings Load(const std::filesystem::path& path);
+    /// Reads the settings file's text into `out`; on a problem leaves `out` alone and returns
+    /// what is wrong, with the JSON path of the value in `where` ("$" for the whole file).
+    /// `tumble validate` applies the same checks.
+    static std::string Parse(std::string_view text, LocalAdNetworkSettings& out, std::string* where);
     /// The shipped file: assets/config/local_ad_network.json.
     static std::filesystem::path DefaultPath();
 };

@@ -136,14 +136,16 @@ TEST(TweenClocks, UnevenFramesAddUpToTheDuration) {
     EXPECT_EQ(t->localScale(), Vector3(3, 3, 3));
 }
 
+// Made before the first frame, the tween plays from that frame on: every frame's real time counts,
+// however long the frames take (a sanitizer build, a loaded machine), since both sides read the
+// frames' own clock readings.
 TEST(TweenClocks, OnTheWallClockProgressMatchesRealTimeElapsed) {
     Runtime runtime(std::make_unique<SystemClock>());
     Transform* t = GameObject::Create("P")->transform();
     TweenPtr tw = Tweens::Scale(t, {3, 3, 3}, 0.05f);
     tw->SetIgnoreTimeScale(true).SetEase(Ease::Linear);
     Time::SetTimeScale(0.01f);
-    runtime.Frame();  // the frame the tween was made in does not move it
-    double start = Time::RealtimeSinceStartup();
+    const double start = Time::RealtimeSinceStartup();
     for (int i = 0; i < 1000 && !tw->IsComplete(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         runtime.Frame();

@@ -144,11 +144,16 @@ TEST(Mesh, BadMeshFilesNameTheFileThePlaceAndWhatWasExpected) {
     } cases[] = {
         {"{nope", "chair.mesh.json: $: expected valid JSON"},
         {"[]", "chair.mesh.json: $: expected an object"},
-        {R"({"parts": []})", "chair.mesh.json: parts: expected a non-empty array"},
-        {R"({"parts": [{"primitive": "Teapot"}]})", "chair.mesh.json: parts[0].primitive: expected one of"},
+        {R"({"parts": []})", "chair.mesh.json: $.parts: expected a non-empty array"},
+        {R"({"part": [{"primitive": "Cube"}]})", "chair.mesh.json: $.part: unknown mesh key"},
+        {R"({"parts": [{"primitive": "Teapot"}]})", "chair.mesh.json: $.parts[0].primitive: expected one of"},
         {R"({"parts": [{"primitive": "Cube"}, {"primitive": "Cube", "scale": [1, 2]}]})",
-         "chair.mesh.json: parts[1].scale: expected an array of three numbers"},
-        {R"({"parts": [{"primitive": "Cube", "color": "red"}]})", "chair.mesh.json: parts[0].color: expected a colour"},
+         "chair.mesh.json: $.parts[1].scale: expected an array of three numbers"},
+        {R"({"parts": [{"primitive": "Cube", "position": [0, 1e39, 0]}]})",
+         "chair.mesh.json: $.parts[0].position: expected an array of three numbers"},
+        {R"({"parts": [{"primitive": "Cube", "color": "red"}]})", "chair.mesh.json: $.parts[0].color: expected a colour"},
+        {R"({"parts": [{"primitive": "Cube", "colour": "#ff0000"}]})",
+         "chair.mesh.json: $.parts[0].colour: unknown part key"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -186,11 +191,14 @@ TEST(Material, ReadsItsFileAndRejectsWhatItDoesNotKnow) {
         const char* text;
         const char* message;
     } cases[] = {
-        {R"({"colour": "#fff"})", "Box.mat.json: colour: unknown material key"},
-        {R"({"renderMode": "Fade"})", "Box.mat.json: renderMode: expected"},
-        {R"({"color": "blue"})", "Box.mat.json: color: expected a colour"},
-        {R"({"floats": {"EmissionAmount": "high"}})", "Box.mat.json: floats.EmissionAmount: expected a number"},
-        {R"({"emissionRange": [0]})", "Box.mat.json: emissionRange: expected"},
+        {R"({"colour": "#fff"})", "Box.mat.json: $.colour: unknown material key"},
+        {R"({"renderMode": "Fade"})", "Box.mat.json: $.renderMode: expected"},
+        {R"({"color": "blue"})", "Box.mat.json: $.color: expected a colour"},
+        {R"({"floats": {"EmissionAmount": "high"}})", "Box.mat.json: $.floats.EmissionAmount: expected a number"},
+        {R"({"floats": {"EmissionAmount": 1e39}})", "Box.mat.json: $.floats.EmissionAmount: expected a number"},
+        {R"({"smoothness": "x"})", "Box.mat.json: $.smoothness: expected a number from 0 to 1"},
+        {R"({"smoothness": 1.5})", "Box.mat.json: $.smoothness: expected a number from 0 to 1"},
+        {R"({"emissionRange": [0]})", "Box.mat.json: $.emissionRange: expected"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Material::FromJson(c.text, "Box.mat.json", &error), nullptr) << c.text;

@@ -71,7 +71,7 @@ TEST_F(RenderTypesTest, MaterialsAndMeshesLoadByResourcePath) {
                                         Mesh::Primitive(PrimitiveType::Cube)->vertexCount());
     Log::Capture capture;
     EXPECT_FALSE(Resources::Load<Material>("Materials/Broken"));
-    EXPECT_TRUE(capture.ContainsPart("Broken.mat.json: color: expected a colour"));
+    EXPECT_TRUE(capture.ContainsPart("Broken.mat.json: $.color: expected a colour"));
     EXPECT_FALSE(Resources::Load<Material>("Materials/Missing"));
 }
 
