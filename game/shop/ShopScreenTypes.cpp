@@ -54,7 +54,8 @@ void RegisterShopScreenTypes() {
         .Field("PageTemplate", &ShopUIManager::PageTemplate)
         .Field("ToggleTemplate", &ShopUIManager::ToggleTemplate)
         .Field("CharacterModels", &ShopUIManager::CharacterModels)
-        .Field("FreeCoinsButton", &ShopUIManager::FreeCoinsButton);
+        .Field("FreeCoinsButton", &ShopUIManager::FreeCoinsButton)
+        .Field("ItemName", &ShopUIManager::ItemName);
     eng::RegisterComponent<ModelTurntable>("ModelTurntable")
         .Field("target", &ModelTurntable::target)
         .Field("degreesPerPixel", &ModelTurntable::degreesPerPixel)

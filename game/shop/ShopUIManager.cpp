@@ -18,6 +18,7 @@
 #include "game/shop/EquipmentSpawner.h"
 #include "game/shop/ShopButton.h"
 #include "game/shop/ShopManager.h"
+#include "game/ui/ItemNames.h"
 #include "game/ui/UIHelper.h"
 
 namespace game {
@@ -84,8 +85,11 @@ void ShopUIManager::OnDestroy() {
 
 void ShopUIManager::Start() {
     GameManager* progress = GameManager::Instance();
-    if (progress && progress->CurrentCharacter) ShowModel(progress->CurrentCharacter->uniqueID);
-    else Log::Error("The shop has no progress controller: no character to show");
+    if (progress && progress->CurrentCharacter) {
+        ShowModel(progress->CurrentCharacter->uniqueID);
+        ShowName(*progress->CurrentCharacter);
+    } else
+        Log::Error("The shop has no progress controller: no character to show");
 
     ListOfItems.clear();
     TabButtons = {CharactersTabButton, HeadTabButton, FaceTabButton, BodyTabButton, MovementTabButton};
@@ -266,6 +270,10 @@ void ShopUIManager::ShowModel(const std::string& characterId) {
     }
 }
 
+void ShopUIManager::ShowName(const Unlockable& item) {
+    if (eng::Text* label = ItemName.Get()) label->SetText(LocalizedItemName(item));
+}
+
 void ShopUIManager::SelectItem(const std::shared_ptr<Unlockable>& item) {
     if (!item || !item->isUnlocked) return;
     if (auto character = std::dynamic_pointer_cast<CharacterData>(item)) {
@@ -278,6 +286,7 @@ void ShopUIManager::SelectItem(const std::shared_ptr<Unlockable>& item) {
         if (spawner) spawner->ChangeEquipment(accessory);
         else Log::Error("The character shown has no EquipmentSpawner: " + accessory->name + " cannot be shown");
     }
+    ShowName(*item);
     RefreshPage();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/data/Prefab.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/progress/PlayerData.h"
 
 namespace eng {
@@ -38,6 +39,9 @@ public:
     eng::AssetPtr<eng::Prefab> ItemButtonTemplate, PageTemplate, ToggleTemplate;
     std::vector<eng::Handle<eng::GameObject>> CharacterModels;  ///< authored; not read
     eng::Handle<eng::Button> FreeCoinsButton;
+    /// The name, in the player's language, of the character on the podium or the item last put
+    /// on it (optional).
+    eng::Handle<eng::Text> ItemName;
     PlayerData::CharacterList Characters;  ///< the progress controller's characters
     PlayerData::AccessoryList Accessories;  ///< the progress controller's accessories
     std::vector<eng::Handle<ShopButton>> ListOfItems;  ///< characters first, then accessories in list order
@@ -86,6 +90,7 @@ public:
     void OnDestroy() override;
 
 private:
+    void ShowName(const Unlockable& item);
     std::array<eng::GameObject*, 5> Containers() const;
     std::array<eng::GameObject*, 5> ToggleGroups() const;
     /// A tab's panel: the parent of its content container.

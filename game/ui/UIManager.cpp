@@ -27,6 +27,7 @@
 #include "game/shop/PlayerCoinsHUD.h"
 #include "game/shop/ShopManager.h"
 #include "game/ui/ItemLayoutController.h"
+#include "game/ui/ItemNames.h"
 #include "game/ui/NumberFormat.h"
 #include "game/ui/ProgressBar.h"
 #include "game/ui/TutorialManager.h"
@@ -273,7 +274,7 @@ void UIManager::PrepareWinScreen() {
     if (NextItemToUnlock) {
         SetText(PercentageFilledText, GeneralNumber(NextItemToUnlock->percentageUnlocked) + " <size=80%>%");
         if (game::ProgressBar* bar = ProgressBar.Get()) bar->SetBarValue(0.0f);
-        SetText(SkinRewardText, NextItemToUnlock->name);
+        SetText(SkinRewardText, LocalizedItemName(*NextItemToUnlock));
         // The item's own picture beside its name; without an icon the image is hidden.
         auto icon = NextItemToUnlock->shopIcon<eng::Sprite>();
         if (eng::GameObject* g = NextItemIcon.Get())
@@ -291,7 +292,7 @@ void UIManager::PrepareWinScreen() {
 
 void UIManager::PrepareOfferScreen() {
     if (NextItemToUnlock) {
-        if (eng::Text* name = TextOf(CharacterName)) name->SetText(NextItemToUnlock->name);
+        if (eng::Text* name = TextOf(CharacterName)) name->SetText(LocalizedItemName(*NextItemToUnlock));
         // Without a shop icon for the item the authored picture stays, rather than a blank box.
         if (eng::GameObject* skin = CharacterSkin.Get())
             if (auto* image = skin->GetComponent<eng::Image>())

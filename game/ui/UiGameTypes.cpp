@@ -2,11 +2,13 @@
 
 #include "engine/audio/AudioTypes.h"
 #include "engine/data/Reflect.h"
+#include "engine/data/Validator.h"
 #include "engine/ui/UiEvents.h"
 #include "engine/ui/UiTypes.h"
 #include "game/ui/ButtonActivate.h"
 #include "game/ui/ButtonInit.h"
 #include "game/ui/DoorAnimator.h"
+#include "game/ui/ItemNames.h"
 #include "game/ui/ItemLayoutController.h"
 #include "game/ui/KeyText.h"
 #include "game/ui/LanguageButton.h"
@@ -34,6 +36,7 @@ void RegisterUiGameTypes() {
     done = true;
     eng::RegisterUiTypes();
     eng::RegisterAudioTypes();
+    eng::AddValidatorFolderCheck(CheckCatalogueNames);
 
     eng::RegisterComponent<ProgressBar>("ProgressBar")
         .Field("Title", &ProgressBar::Title)
