@@ -7,13 +7,21 @@
 
 namespace eng {
 
+uint64_t Transform::NextStamp() {
+    // Transforms live on the main thread only.
+    static uint64_t last = 0;
+    return ++last;
+}
+
 void Transform::MarkChanged() {
     hasChanged = true;
+    changeStamp_ = NextStamp();
     worldKnown_ = worldInverseKnown_ = false;
     for (Transform* c : children_) c->MarkChanged();
 }
 
 void Transform::ForgetWorld() {
+    changeStamp_ = NextStamp();
     worldKnown_ = worldInverseKnown_ = false;
     for (Transform* c : children_) c->ForgetWorld();
 }

@@ -1,6 +1,7 @@
 #pragma once
 /// Position, rotation and scale of a GameObject, relative to its parent, and the hierarchy.
 /// World values are derived from the chain of parents on demand.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -74,8 +75,12 @@ public:
 
     /// Set whenever this transform or an ancestor changes; users clear it.
     bool hasChanged = true;
+    /// A stamp renewed whenever this transform, an ancestor or the chain of parents changes,
+    /// unique across all transforms: two equal readings mean nothing above or at this transform
+    /// was set in between (a value may still have been set to what it was).
+    uint64_t changeStamp() const { return changeStamp_; }
 
-    Transform() = default;
+    Transform() : changeStamp_(NextStamp()) {}
 
 private:
     friend class GameObject;
@@ -84,6 +89,8 @@ private:
     void MarkChanged();
     /// Forgets the kept world matrices of this transform and everything below it.
     void ForgetWorld();
+    static uint64_t NextStamp();
+    uint64_t changeStamp_;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();

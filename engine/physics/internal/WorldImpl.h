@@ -41,9 +41,10 @@ struct ColliderState;
 struct JointDesc;
 
 /// Local pose of every Transform from an object up to its root: a change anywhere in the
-/// chain means the object moved, without computing world poses. Most objects sit a level or
-/// two deep, so those links are kept inline: checking a resting object then reads nothing but
-/// its Transforms.
+/// chain means the object moved, without computing world poses. The object's change stamp
+/// answers first: while it reads as captured nothing in the chain was set, and a resting
+/// object costs one read. Only a chain that was set is compared link by link (a value set to
+/// what it was is no move). Most objects sit a level or two deep, so those links are inline.
 struct TransformChain {
     struct Link {
         Transform* transform = nullptr;
@@ -53,6 +54,7 @@ struct TransformChain {
     };
     static constexpr size_t kInline = 2;
     size_t count = 0;
+    uint64_t stamp = 0;  ///< the object's change stamp at the capture (0: never captured)
     std::array<Link, kInline> nearLinks{};
     std::vector<Link> farLinks;  ///< links past the inline ones
     void Capture(Transform* t);

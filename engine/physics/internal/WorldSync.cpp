@@ -60,6 +60,7 @@ btMatrix3x3 JointBasis(Vector3 axis, Vector3 secondary) {
 
 void TransformChain::Capture(Transform* t) {
     count = 0;
+    stamp = t ? t->changeStamp() : 0;
     farLinks.clear();
     for (Transform* x = t; x; x = x->parent(), ++count) {
         const Link l{x, x->localPosition(), x->localRotation(), x->localScale()};
@@ -69,6 +70,7 @@ void TransformChain::Capture(Transform* t) {
 }
 
 bool TransformChain::Changed(Transform* t) const {
+    if (stamp != 0 && t && t->changeStamp() == stamp) return false;
     size_t i = 0;
     for (Transform* x = t; x; x = x->parent(), ++i) {
         if (i >= count) return true;

@@ -134,7 +134,16 @@ TEST(Transform, KeptWorldMatricesFollowEveryChangeAboveThem) {
         // Read first, so that the matrices are kept before the change.
         (void)c.leaf->position();
         (void)c.leaf->worldToLocalMatrix();
+        const uint64_t leafStamp = c.leaf->changeStamp(), otherStamp = c.other->changeStamp();
+        (void)c.leaf->rotation();
+        (void)c.leaf->lossyScale();
+        EXPECT_EQ(c.leaf->changeStamp(), leafStamp) << "reading changed nothing";
         k.change(c);
+        // The stamp is what the physics step trusts to skip a resting object: every change
+        // above the leaf renews it, and stamps are never shared between transforms.
+        EXPECT_NE(c.leaf->changeStamp(), leafStamp);
+        EXPECT_NE(c.leaf->changeStamp(), c.other->changeStamp());
+        EXPECT_EQ(c.other->changeStamp(), otherStamp) << "a change elsewhere renewed an unrelated stamp";
         ExpectSameMatrix(c.leaf->localToWorldMatrix(), FreshWorld(c.leaf));
         ExpectSameMatrix(c.leaf->worldToLocalMatrix(), FreshWorld(c.leaf).Inverse());
         ExpectSameMatrix(c.mid->localToWorldMatrix(), FreshWorld(c.mid));

@@ -132,6 +132,24 @@ TEST_P(SleepingBodyMoveTest, GameCodeMovingItTeleportsIt) {
     EXPECT_NEAR(Vector3::Distance(box->transform()->position(), at), 0.0f, 1e-4f);
 }
 
+// Game code that writes a pose every frame without moving anything (an easing that has
+// arrived): the Transform was set, yet nothing moved, so the body sleeps on.
+TEST_F(RestingObjectsTest, PoseSetToWhatItWasKeepsTheBodyAsleep) {
+    Ground();
+    auto* holder = GameObject::Create("holder");
+    holder->transform()->SetPosition({2, 0, 0});
+    auto* box = Box("box", {0, 0.5f, 0}, {1, 1, 1});
+    box->transform()->SetParent(holder->transform());
+    Steps(150);
+    ASSERT_TRUE(Body(box)->IsSleeping());
+    for (int i = 0; i < 10; ++i) {
+        holder->transform()->SetPosition(holder->transform()->position());
+        box->transform()->SetLocalPosition(box->transform()->localPosition());
+        Steps(1);
+    }
+    EXPECT_TRUE(Body(box)->IsSleeping());
+}
+
 INSTANTIATE_TEST_SUITE_P(Moves, SleepingBodyMoveTest,
                          ::testing::Values(MoveCase{"Position", false, {4, 1, -2}, {0, 0, 0}},
                                            MoveCase{"PositionAndTurn", false, {4, 1, -2}, {90, 0, 0}},
