@@ -15,6 +15,7 @@
 #include "engine/ui/LocalisationCheck.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -167,6 +168,18 @@ void RegisterUiTypes() {
         .Field("graphic", &Toggle::graphic)
         .Field("group", &Toggle::group)
         .Field("onValueChanged", &Toggle::onValueChanged);
+    auto slider = RegisterComponent<Slider>("Slider");
+    SelectableFields(slider)
+        .Field("minValue", &Slider::minValue)
+        .Field("maxValue", &Slider::maxValue)
+        .Field("wholeNumbers", &Slider::wholeNumbers)
+        .Field("value", &Slider::value)
+        .Field("keyStep", &Slider::keyStep)
+        .Field("fillRect", &Slider::fillRect)
+        .Field("handleRect", &Slider::handleRect)
+        .Field("valueLabel", &Slider::valueLabel)
+        .Field("valueSuffix", &Slider::valueSuffix)
+        .Field("onValueChanged", &Slider::onValueChanged);
     RegisterComponent<ScrollRect>("ScrollRect")
         .Field("content", &ScrollRect::content)
         .Field("viewport", &ScrollRect::viewport)

@@ -51,6 +51,8 @@ void RegisterUIManager() {
         .Field("HapticToggle", &UIManager::HapticToggle)
         .Field("MusicToggle", &UIManager::MusicToggle)
         .Field("SFXToggle", &UIManager::SFXToggle)
+        .Field("MusicVolumeSlider", &UIManager::MusicVolumeSlider)
+        .Field("SFXVolumeSlider", &UIManager::SFXVolumeSlider)
         .Field("InGameSettingsRestartButton", &UIManager::InGameSettingsRestartButton)
         .Field("InGameSettingsHomeButton", &UIManager::InGameSettingsHomeButton);
 
@@ -61,6 +63,8 @@ void RegisterUIManager() {
     UiEvents::RegisterOperation<UIManager>("OnHapticSettingsSet", &UIManager::OnHapticSettingsSet);
     UiEvents::RegisterOperation<UIManager>("OnSFXSettingsSet", &UIManager::OnSFXSettingsSet);
     UiEvents::RegisterOperation<UIManager>("OnMusicSettingsSet", &UIManager::OnMusicSettingsSet);
+    UiEvents::RegisterOperation<UIManager>("OnSFXVolumeSet", &UIManager::OnSFXVolumeSet);
+    UiEvents::RegisterOperation<UIManager>("OnMusicVolumeSet", &UIManager::OnMusicVolumeSet);
     UiEvents::RegisterOperation<UIManager>("OnTapToContinue", &UIManager::OnTapToContinue);
     UiEvents::RegisterOperation<UIManager>("OnButtonClaim", &UIManager::OnButtonClaim);
     UiEvents::RegisterOperation<UIManager>("OnHomeButton", &UIManager::OnHomeButton);

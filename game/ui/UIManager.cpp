@@ -1,5 +1,6 @@
 #include "game/ui/UIManager.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/SingleInstance.h"
@@ -371,6 +372,8 @@ void UIManager::OnSettings() {
     if (eng::Toggle* t = HapticToggle.Get(); t && gm) t->SetIsOnWithoutNotify(gm->isHapticOn());
     if (eng::Toggle* t = MusicToggle.Get(); t && sounds) t->SetIsOnWithoutNotify(sounds->isMusicOn());
     if (eng::Toggle* t = SFXToggle.Get(); t && sounds) t->SetIsOnWithoutNotify(sounds->isSFXOn());
+    if (eng::Slider* s = MusicVolumeSlider.Get(); s && sounds) s->SetValueWithoutNotify(static_cast<float>(sounds->musicVolume()));
+    if (eng::Slider* s = SFXVolumeSlider.Get(); s && sounds) s->SetValueWithoutNotify(static_cast<float>(sounds->sfxVolume()));
     UIHelper::PlayScaleUpEffect(Settings.Get());
 }
 
@@ -395,6 +398,14 @@ void UIManager::OnHapticSettingsSet(bool isHapticOn) {
 
 void UIManager::OnSFXSettingsSet(bool isSFXOn) {
     if (SoundManager* sounds = SoundManager::Instance.Get()) sounds->SetSFXOn(isSFXOn);
+}
+
+void UIManager::OnSFXVolumeSet(float percent) {
+    if (SoundManager* sounds = SoundManager::Instance.Get()) sounds->SetSFXVolume(static_cast<int>(std::lround(percent)));
+}
+
+void UIManager::OnMusicVolumeSet(float percent) {
+    if (SoundManager* sounds = SoundManager::Instance.Get()) sounds->SetMusicVolume(static_cast<int>(std::lround(percent)));
 }
 
 void UIManager::OnMusicSettingsSet(bool isMusicOn) {

@@ -21,6 +21,7 @@
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/audio/Sound.h"
@@ -95,6 +96,8 @@ public:
     eng::Handle<eng::Toggle> HapticToggle;
     eng::Handle<eng::Toggle> MusicToggle;
     eng::Handle<eng::Toggle> SFXToggle;
+    eng::Handle<eng::Slider> MusicVolumeSlider;     ///< 0..100, the stored "musicVolume"
+    eng::Handle<eng::Slider> SFXVolumeSlider;       ///< 0..100, the stored "sfxVolume"
     eng::Handle<eng::GameObject> InGameSettingsRestartButton;  ///< shown only when opened during play
     eng::Handle<eng::GameObject> InGameSettingsHomeButton;     ///< shown only when opened during play
 
@@ -143,6 +146,9 @@ public:
     void OnHapticSettingsSet(bool isHapticOn);
     void OnSFXSettingsSet(bool isSFXOn);
     void OnMusicSettingsSet(bool isMusicOn);
+    /// Volume sliders: percent, stored at once and heard at once.
+    void OnSFXVolumeSet(float percent);
+    void OnMusicVolumeSet(float percent);
     void OnTapToContinue();
     void OnButtonClaim();
     void OnHomeButton();

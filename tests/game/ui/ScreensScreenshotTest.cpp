@@ -249,7 +249,7 @@ TEST_P(ScreensScreenshot, MainMenu) {
 TEST_P(ScreensScreenshot, SettingsOverTheMainMenu) {
     eng::testing::ScreenshotImage pic = Shoot("settings_menu", Advanced, [](LevelScreensWorld& x) { x.ui->OnSettings(); }, 0.8);
     if (pic.rgb.empty()) return;
-    EXPECT_TRUE(Near(pic.At(Inside("Menu/Settings", {0.5f, 0.3f})), "#ffffff", 0.04f, "settings panel"));
+    EXPECT_TRUE(Near(pic.At(Inside("Menu/Settings", {0.5f, 0.22f})), "#ffffff", 0.04f, "settings panel"));
     EXPECT_TRUE(Near(pic.At(Inside("Menu/Settings/Ribbon", {0.03f, 0.55f})), "#3a8dff", 0.08f, "ribbon"));
     // Every switch is on: green track beside its white knob.
     EXPECT_TRUE(Near(pic.At(Inside("Menu/Settings/Music/Switch", {0.2f, 0.5f})), "#3fcf5e", 0.08f, "music switch"));

@@ -13,6 +13,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/data/Validator.h"
+#include "engine/audio/Audio.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "game/progress/LevelStars.h"
 #include "game/level/Timer.h"
@@ -310,6 +312,45 @@ TEST_F(ScreenFlow, TheSwitchesShowAndStoreTheSettings) {
     EXPECT_FALSE(w.sounds->isSFXOn());
     EXPECT_TRUE(w.log.Contains("SETTING MUSIC TO True"));
     EXPECT_FALSE(w.music->mute);
+}
+
+TEST_F(ScreenFlow, TheVolumeSlidersShowStoreAndApplyTheVolumes) {
+    eng::PlayerPrefs::SetInt("sfxVolume", 30);
+    eng::PlayerPrefs::SetInt("musicVolume", 70);
+    Open(true);
+    w.Press(kSettingsButton);
+    eng::Slider* sfx = w.ui->SFXVolumeSlider.Get();
+    eng::Slider* music = w.ui->MusicVolumeSlider.Get();
+    ASSERT_TRUE(sfx && music);
+    // The panel opens on the stored volumes, with their labels.
+    EXPECT_FLOAT_EQ(sfx->value, 30);
+    EXPECT_FLOAT_EQ(music->value, 70);
+    ASSERT_TRUE(sfx->valueLabel && music->valueLabel);
+    EXPECT_EQ(sfx->valueLabel->text, "30%");
+    EXPECT_EQ(music->valueLabel->text, "70%");
+
+    struct Case {
+        eng::Slider* slider;
+        float to;
+        const char* key;
+        eng::AudioGroup group;
+        int stored;
+    };
+    const Case cases[] = {{sfx, 80, "sfxVolume", eng::AudioGroup::Effects, 80},
+                          {music, 0, "musicVolume", eng::AudioGroup::Music, 0},
+                          {music, 45.6f, "musicVolume", eng::AudioGroup::Music, 46}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        c.slider->SetValue(c.to);
+        EXPECT_EQ(eng::PlayerPrefs::GetInt(c.key, -1), c.stored);
+        EXPECT_FLOAT_EQ(eng::Audio::GroupVolume(c.group), static_cast<float>(c.stored) / 100.0f);
+    }
+    EXPECT_EQ(w.sounds->sfxVolume(), 80);
+    EXPECT_EQ(w.sounds->musicVolume(), 46);
+    // The switch still means silence whatever the slider says.
+    w.ui->SFXToggle->OnPointerClick({});
+    EXPECT_FLOAT_EQ(eng::Audio::GroupVolume(eng::AudioGroup::Effects), 0.0f);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("sfxVolume", -1), 80);
 }
 
 // ---- win screen ----------------------------------------------------------------------------
