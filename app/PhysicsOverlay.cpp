@@ -7,6 +7,7 @@
 #include "engine/math/Bounds.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/DebugDraw.h"
 
 namespace app {
@@ -53,6 +54,17 @@ void PhysicsOverlay::Render() {
             DrawBox(Corners(*col->transform(), box->center, box->size * 0.5f), color);
         else
             DrawBox(Corners(col->bounds()), color);
+    }
+    // Contacts: a small cross at each touching point and its normal, magenta, so a prop caught
+    // on a door frame shows where it rests against it.
+    const eng::PhysicsWorld* world = eng::PhysicsWorld::Current();
+    if (!world) return;
+    const eng::Color contact(1.0f, 0.2f, 0.85f, 1.0f);
+    constexpr float kCross = 0.06f, kNormal = 0.3f;
+    for (const eng::ContactPoint& c : world->ContactPoints()) {
+        for (const Vector3 axis : {Vector3(kCross, 0, 0), Vector3(0, kCross, 0), Vector3(0, 0, kCross)})
+            eng::DebugDraw::DrawLine(c.point - axis, c.point + axis, contact);
+        eng::DebugDraw::DrawLine(c.point, c.point + c.normal * kNormal, contact);
     }
 }
 

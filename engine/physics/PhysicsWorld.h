@@ -20,9 +20,11 @@
 /// The same scene and inputs give bit-identical results on the same build.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/Collision.h"
 
 namespace eng {
 
@@ -79,6 +81,12 @@ public:
     /// Of stepSeconds, the wall-clock seconds inside Bullet's own step (collision detection,
     /// the solver, integration); the rest is our layer around it.
     double bulletStepSeconds() const;
+    /// The touching contact points between solid colliders as the last step left them (what
+    /// the solver pushed apart; trigger overlaps are not contacts), for tools such as the
+    /// physics overlay. `thisCollider` and `otherCollider` are set where one collider stands
+    /// behind each side (none inside a body made of several); normals point from the other
+    /// side into this one. Reading them changes nothing.
+    std::vector<ContactPoint> ContactPoints() const;
     /// Bodies, colliders and joints in the simulation (for tests and tools).
     int bodyCount() const;
     int colliderCount() const;

@@ -217,4 +217,38 @@ TEST_F(ContactTest, CallbacksMayDestroyAndAddComponentsSafely) {
     EXPECT_GT(prop->transform()->position().y, 2.5f);  // carried by the weld
 }
 
+
+// What the physics overlay draws: the touching points as the last step left them, on the faces
+// that touch, with their colliders and a normal into each side; a trigger's overlap and a
+// body that left the ground list none.
+TEST_F(ContactTest, ContactPointsListTheTouchingPointsOfTheLastStep) {
+    eng::GameObject* ground = Ground();
+    eng::GameObject* crate = Box("Crate", {2, 0.6f, -1}, {1, 1, 1});
+    eng::GameObject* zone = Box("Zone", {-3, 0.5f, 0}, {2, 2, 2}, 1.0f, /*dynamic=*/false);
+    zone->GetComponent<eng::BoxCollider>()->isTrigger = true;
+    Box("In Zone", {-3, 0.8f, 0}, {0.4f, 0.4f, 0.4f})->GetComponent<eng::Rigidbody>()->useGravity = false;
+    EXPECT_TRUE(world.ContactPoints().empty());  // nothing has stepped yet
+    Steps(50);
+
+    const std::vector<eng::ContactPoint> points = world.ContactPoints();
+    ASSERT_GE(points.size(), 3u);  // a resting box stands on its corners
+    auto* crateCollider = crate->GetComponent<eng::BoxCollider>();
+    auto* groundCollider = ground->GetComponent<eng::BoxCollider>();
+    for (const eng::ContactPoint& p : points) {
+        EXPECT_NEAR(p.point.y, 0.0f, 0.02f);
+        EXPECT_NEAR(p.point.x, 2.0f, 0.51f);
+        EXPECT_NEAR(p.point.z, -1.0f, 0.51f);
+        EXPECT_LE(p.separation, world.settings().contactOffset);
+        // The normal points from the other side into this one.
+        const bool crateFirst = p.thisCollider == crateCollider;
+        EXPECT_TRUE(crateFirst ? p.otherCollider == groundCollider
+                               : p.thisCollider == groundCollider && p.otherCollider == crateCollider);
+        EXPECT_NEAR(p.normal.y, crateFirst ? 1.0f : -1.0f, 1e-3f);
+    }
+
+    Body(crate)->SetVelocity({0, 8, 0});
+    Steps(3);
+    EXPECT_TRUE(world.ContactPoints().empty());  // in the air; the trigger's overlap never counts
+}
+
 }  // namespace
