@@ -113,9 +113,11 @@ struct WaitForEndOfFrame : detail::AwaitBase {
 
 /// Progress of a long operation (an asynchronous scene load); awaiting it waits until done.
 struct AsyncOperation {
+    /// Progress of a load that is ready and waits for allowSceneActivation.
+    static constexpr float kReadyProgress = 0.9f;
     float progress = 0.0f;  ///< 0 to 1
     bool isDone = false;
-    bool allowSceneActivation = true;
+    bool allowSceneActivation = true;  ///< false: the load stops at kReadyProgress until it is set
 };
 using AsyncOperationPtr = std::shared_ptr<AsyncOperation>;
 

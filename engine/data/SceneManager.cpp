@@ -118,7 +118,7 @@ public:
                 CollectTemplates(p.parsed->document(), paths);
                 for (const std::string& t : paths)
                     if (auto prefab = Resources::Load<Prefab>(t)) p.templates.push_back(prefab);
-                Advance(p, 0.9f);
+                Advance(p, AsyncOperation::kReadyProgress);
                 return;
             }
             default:
@@ -132,7 +132,7 @@ public:
                     ready.op->progress = 1.0f;
                     ready.op->isDone = true;
                     ok = Activate(*ready.parsed, ready.name, ready.buildIndex);
-                    if (!ok) ready.op->progress = 0.9f;
+                    if (!ok) ready.op->progress = AsyncOperation::kReadyProgress;
                 });
                 return;
         }

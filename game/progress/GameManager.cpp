@@ -133,15 +133,31 @@ void GameManager::OnPlayGame() {
     StartCoroutine(LoadingRoutine());
 }
 
+float GameManager::LoadPercent(float progress) {
+    return eng::Mathf::Clamp(progress / eng::AsyncOperation::kReadyProgress, 0.0f, 1.0f) * 100.0f;
+}
+
 eng::Routine GameManager::LoadingRoutine() {
-    co_await eng::WaitForSeconds{kFirstLoadDelay};
+    // The level loads during the boot's wait, so the bar shows the load itself; the level takes
+    // over once the wait is over, the load is ready and the bar has shown it full (or had
+    // kBarCatchUpSeconds to, should it be hidden).
     if (!mostAdvancedLevel) co_return;
     eng::AsyncOperationPtr op = SceneLoader::Get().LoadSceneAsync(mostAdvancedLevel->LevelName);
+    if (op) op->allowSceneActivation = false;
+    float waited = 0.0f;
+    float readyFor = 0.0f;
     // A failed load finishes without reaching 1; isDone ends the wait either way.
     while (op && !op->isDone && op->progress < 1.0f) {
-        if (eng::GameObject* bar = LoadingBar.Get())
-            if (auto* readout = bar->GetComponent<ProgressReadout>()) readout->SetProgressValue(op->progress * 100.0f);
+        ProgressReadout* readout = nullptr;
+        if (eng::GameObject* bar = LoadingBar.Get()) readout = bar->GetComponent<ProgressReadout>();
+        const float percent = LoadPercent(op->progress);
+        if (readout) readout->SetProgressValue(percent);
+        const bool ready = percent >= 100.0f;
+        const bool shown = !readout || readout->ShownProgressValue() >= 100.0f || readyFor >= kBarCatchUpSeconds;
+        if (ready && shown && waited >= kFirstLoadDelay && !op->allowSceneActivation) op->allowSceneActivation = true;
         co_await eng::WaitForEndOfFrame{};
+        waited += eng::Time::DeltaTime();
+        if (ready) readyFor += eng::Time::UnscaledDeltaTime();
     }
 }
 

@@ -43,7 +43,11 @@ public:
     static eng::Event OnLevelChanged;
     static constexpr const char* kHapticKey = "isHapticOn";
     static constexpr const char* kCharacterSelectionScene = "Character Selection";
-    static constexpr float kFirstLoadDelay = 0.5f;  ///< seconds of game time before the first level load
+    static constexpr float kFirstLoadDelay = 0.5f;  ///< seconds of game time before the first level shows
+    /// Real seconds a ready load waits at most for the loading bar to show it full.
+    static constexpr float kBarCatchUpSeconds = 1.0f;
+    /// The loading bar's percentage for a load's progress: 100 once the load is ready to switch.
+    static float LoadPercent(float progress);
 
     /// The single instance, or none.
     static GameManager* Instance();
@@ -69,7 +73,8 @@ public:
     PlayerData::AccessoryList& Accessories() const;
     PlayerData::LevelList& Levels() const;
 
-    /// Starts the first level load: after 0.5 s the most advanced level, with the loading bar.
+    /// Starts the first level load: the most advanced level loads at once while the loading
+    /// bar follows it, and takes over after 0.5 s (or when ready and shown, if later).
     void OnPlayGame();
     /// Equips a purchased character or accessory (one accessory per slot). Does not save.
     void Equip(const std::shared_ptr<Unlockable>& item);

@@ -41,6 +41,8 @@ class ProgressReadout {
 public:
     virtual ~ProgressReadout() = default;
     virtual void SetProgressValue(float percent) = 0;
+    /// What the bar shows at this moment, 0 to 100: behind the last value while it fills.
+    virtual float ShownProgressValue() const = 0;
 };
 
 }  // namespace game

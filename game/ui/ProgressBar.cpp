@@ -56,11 +56,23 @@ void ProgressBar::SetBarValue(float value) {
     Refresh(barValue);
 }
 
+float ProgressBar::ShownProgressValue() const {
+    const eng::Image* b = bar_.Get();
+    return b ? b->fillAmount * 100.0f : 0.0f;
+}
+
 void ProgressBar::Refresh(float v) {
     eng::Image* b = bar_.Get();
     // A hidden bar keeps only the value; fill, caption and colour follow at the next refresh.
     if (!b || !b->gameObject()->activeInHierarchy() || !isActiveAndEnabled()) return;
-    StartCoroutine(FillAnimation(v / 100.0f));
+    const float target = v / 100.0f;
+    // One fill at a time: a second one would fight the first over the image.
+    if (!(filling_ && target == fillTarget_)) {
+        if (filling_) StopCoroutine(fill_);
+        fillTarget_ = target;
+        filling_ = true;
+        fill_ = StartCoroutine(FillAnimation(target));
+    }
     if (eng::Text* t = text_.Get()) t->text = ShownTitle() + " " + GeneralNumber(v) + "%";
     b->color = v <= static_cast<float>(Alert) ? BarAlertColor : BarColor;
 }
@@ -71,12 +83,14 @@ eng::Routine ProgressBar::FillAnimation(float end) {
     if (!bar) co_return;
     float start = bar->fillAmount;
     float t = 0.0f;
-    while (t < kFillSeconds) {
-        if (eng::Image* b = bar.Get()) b->fillAmount = start + (end - start) * t / kFillSeconds;
+    const float seconds = FillSeconds;
+    while (t < seconds) {
+        if (eng::Image* b = bar.Get()) b->fillAmount = start + (end - start) * t / seconds;
         co_await eng::NextFrame{};
         t += eng::Time::UnscaledDeltaTime();
     }
     if (eng::Image* b = bar.Get()) b->fillAmount = end;
+    filling_ = false;
 }
 
 void ProgressBar::Update() {

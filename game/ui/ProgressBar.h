@@ -35,24 +35,32 @@ public:
     eng::Color BarAlertColor = eng::Color::FromBytes(255, 69, 58);
     eng::AssetPtr<eng::AudioClip> sound;                  ///< alarm clip, none for a silent bar
     float RepeatRate = 1.0f;                              ///< seconds between alarms
+    /// Real seconds the fill takes to reach a new value (a loading bar that follows a load
+    /// frame by frame wants a short one).
+    float FillSeconds = kFillSeconds;
     float barValue = 0.0f;                                ///< 0..100
     float oldValue = 0.0f;                                ///< the value before the last write
     float nextPlay = 0.0f;                                ///< game time of the earliest next alarm
 
     /// The bar's value, 0 to 100.
     float BarValue() const { return barValue; }
-    /// Stores the value clamped to [0, 100] and refreshes the bar (fill animation over 3 s of
-    /// real time, caption "<Title> <value>%", alert colour) when it is shown.
+    /// Stores the value clamped to [0, 100] and refreshes the bar (fill animation over
+    /// FillSeconds of real time, caption "<Title> <value>%", alert colour) when it is shown.
+    /// A new value takes over from the fill under way; the same value again leaves it going.
     void SetBarValue(float value);
 
     /// The loading screen's hook (GameManager): the same as SetBarValue.
     void SetProgressValue(float percent) override { SetBarValue(percent); }
+    /// The fill shown now as a percentage (0 while the bar has no fill image).
+    float ShownProgressValue() const override;
 
     static constexpr float kFillSeconds = 3.0f;
 
     void Awake() override;
     void Start() override;
     void Update() override;
+    /// A hidden bar's routines end with it; the next refresh starts a fresh fill.
+    void OnDisable() override { filling_ = false; }
 
 private:
     std::string ShownTitle() const;
@@ -62,6 +70,9 @@ private:
     eng::Handle<eng::Image> background_;
     eng::Handle<eng::Text> text_;
     eng::Handle<eng::AudioSource> audio_;
+    eng::RoutineId fill_{};
+    bool filling_ = false;
+    float fillTarget_ = -1.0f;  ///< fill amount (0..1) the running animation goes to
 };
 
 }  // namespace game

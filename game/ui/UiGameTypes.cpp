@@ -50,6 +50,7 @@ void RegisterUiGameTypes() {
         .Field("BarAlertColor", &ProgressBar::BarAlertColor)
         .Field("sound", &ProgressBar::sound)
         .Field("RepeatRate", &ProgressBar::RepeatRate)
+        .Field("FillSeconds", &ProgressBar::FillSeconds)
         .Field("barValue", &ProgressBar::barValue)
         .Field("oldValue", &ProgressBar::oldValue)
         .Field("nextPlay", &ProgressBar::nextPlay);

@@ -46,9 +46,17 @@ TEST(BootScene, LoadsCleanlyAndBootsIntoTheMostAdvancedLevel) {
     runtime.RunFor(0.6);
     EXPECT_EQ(levels.asyncLoads, std::vector<std::string>{"Level 1"});
     ASSERT_TRUE(levels.lastOp);
+    // The bar follows the load within its short fill, and the level takes over once it is full.
+    auto* bar = gm->LoadingBar->GetComponent<game::ProgressBar>();
     levels.lastOp->progress = 0.6f;
-    runtime.Frames(2);
-    EXPECT_FLOAT_EQ(gm->LoadingBar->GetComponent<game::ProgressBar>()->BarValue(), 60.0f);
+    runtime.RunFor(0.3);
+    EXPECT_FLOAT_EQ(bar->BarValue(), game::GameManager::LoadPercent(0.6f));
+    EXPECT_NEAR(bar->ShownProgressValue(), bar->BarValue(), 0.01f);
+    EXPECT_FALSE(levels.lastOp->allowSceneActivation);
+    levels.lastOp->progress = eng::AsyncOperation::kReadyProgress;
+    runtime.RunFor(0.3);
+    EXPECT_FLOAT_EQ(bar->ShownProgressValue(), 100.0f);
+    EXPECT_TRUE(levels.lastOp->allowSceneActivation);
     EXPECT_EQ(gm->gameObject()->scene(), &runtime.PersistentScene());
     ASSERT_TRUE(game::AdsManager::Instance());
     EXPECT_EQ(game::AdsManager::Instance()->gameObject()->scene(), &runtime.PersistentScene());

@@ -18,10 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A bar that shows each value at once, or stays empty when `frozen` (a hidden bar).
 class Readout : public eng::Component, public game::ProgressReadout {
 public:
     void SetProgressValue(float percent) override { values.push_back(percent); }
+    float ShownProgressValue() const override { return frozen || values.empty() ? 0.0f : values.back(); }
     std::vector<float> values;
+    bool frozen = false;
 };
 
 class FakeEconomy : public eng::Component, public game::CoinEconomy {
@@ -77,30 +80,65 @@ protected:
     Readout* readout = nullptr;
 };
 
-TEST_F(GameManagerTest, FirstLaunchLoadsLevelOneAfterHalfASecondWithoutMenu) {
+TEST_F(GameManagerTest, FirstLaunchShowsLevelOneAfterHalfASecondWithoutMenu) {
     GameManager* gm = Boot();
     ASSERT_EQ(GameManager::Instance(), gm);
     EXPECT_FALSE(gm->ShouldShowMainMenu);
     ASSERT_TRUE(gm->CurrentCharacter);
     EXPECT_EQ(gm->CurrentCharacter->uniqueID, "starter");
-    runtime.RunFor(0.45);
-    EXPECT_TRUE(scenes.asyncLoads.empty());
-    runtime.RunFor(0.1);
+    // The load starts at once, held before the switch, and the bar follows its progress.
+    runtime.Frame();
     ASSERT_EQ(scenes.asyncLoads, std::vector<std::string>{"Level 1"});
     EXPECT_TRUE(scenes.loads.empty());  // no level-changed load, no event
-
+    ASSERT_TRUE(scenes.lastOp);
+    EXPECT_FALSE(scenes.lastOp->allowSceneActivation);
+    EXPECT_FLOAT_EQ(readout->values.back(), 0.0f);
     scenes.lastOp->progress = 0.3f;
     runtime.Frame();
-    scenes.lastOp->progress = 0.9f;
+    EXPECT_NEAR(readout->values.back(), 33.333f, 0.01f);
+    scenes.lastOp->progress = eng::AsyncOperation::kReadyProgress;  // ready: the bar is full
     runtime.Frame();
+    EXPECT_FLOAT_EQ(readout->values.back(), 100.0f);
+    // Ready and shown, but the level takes over only when the half second is over.
+    runtime.RunFor(0.3);
+    EXPECT_FALSE(scenes.lastOp->allowSceneActivation);
+    runtime.RunFor(0.2);
+    EXPECT_TRUE(scenes.lastOp->allowSceneActivation);
+    EXPECT_EQ(scenes.asyncLoads.size(), 1u);
+
     scenes.lastOp->progress = 1.0f;
     scenes.lastOp->isDone = true;
+    const size_t values = readout->values.size();
     runtime.Frames(3);
-    ASSERT_GE(readout->values.size(), 2u);
-    EXPECT_FLOAT_EQ(readout->values[readout->values.size() - 2], 30.0f);
-    EXPECT_FLOAT_EQ(readout->values.back(), 90.0f);
+    EXPECT_EQ(readout->values.size(), values);  // the routine is over
     EXPECT_EQ(gm->gameObject()->scene(), &runtime.PersistentScene());
 }
+
+// A load that is ready only after the half second takes over as soon as the bar shows it full;
+// a bar that cannot show it (hidden) holds the switch for kBarCatchUpSeconds at most.
+class SlowFirstLoad : public GameManagerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SlowFirstLoad, SwitchesWhenReadyAndShown) {
+    const bool hiddenBar = GetParam();
+    Boot();
+    readout->frozen = hiddenBar;
+    runtime.Frame();
+    ASSERT_TRUE(scenes.lastOp);
+    scenes.lastOp->progress = 0.6f;
+    runtime.RunFor(1.5);
+    EXPECT_FALSE(scenes.lastOp->allowSceneActivation);  // long past the half second, but not ready
+    scenes.lastOp->progress = eng::AsyncOperation::kReadyProgress;
+    if (hiddenBar) {
+        runtime.RunFor(GameManager::kBarCatchUpSeconds - 0.1);
+        EXPECT_FALSE(scenes.lastOp->allowSceneActivation);
+        runtime.RunFor(0.15);
+    } else {
+        runtime.Frames(2);
+    }
+    EXPECT_TRUE(scenes.lastOp->allowSceneActivation);
+}
+
+INSTANTIATE_TEST_SUITE_P(BarShownOrHidden, SlowFirstLoad, ::testing::Bool());
 
 TEST_F(GameManagerTest, LaterLaunchOpensTheMostAdvancedLevelOnTheMainMenu) {
     catalogues.Install();

@@ -84,6 +84,29 @@ TEST(ProgressBar, TheLatestAnimationToFinishSetsTheFill) {
     EXPECT_FLOAT_EQ(f.bar->oldValue, 80);
 }
 
+// The loading bar is fed the load's progress every frame: the same value again must not
+// restart the fill (it would creep up and never arrive), a new one takes over from the fill
+// shown, and what the bar shows is readable while it moves.
+TEST(ProgressBar, FedEveryFrameItArrivesWithinItsFillTime) {
+    BarFixture f;
+    f.bar->FillSeconds = 0.25f;
+    struct Case {
+        float value;
+        int frames;    // frames of 1/60 s, each writing the value again
+        float shown;   // fill shown after them, percent
+    };
+    const Case cases[] = {{60, 9, 30}, {60, 7, 60}, {100, 8, 80}, {100, 30, 100}, {20, 16, 20}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.frames; ++i) {
+            f.bar->SetProgressValue(c.value);
+            f.s.runtime->Frame();
+        }
+        EXPECT_NEAR(f.bar->ShownProgressValue(), c.shown, 7.0f) << c.value << " after " << c.frames;
+        EXPECT_NEAR(f.fill->fillAmount * 100.0f, f.bar->ShownProgressValue(), 1e-4f);
+    }
+    EXPECT_FLOAT_EQ(f.bar->ShownProgressValue(), 20.0f);
+}
+
 TEST(ProgressBar, AlertAtExactlyTheThresholdTurnsRedAndRepeatsTheAlarm) {
     struct Case {
         float value;
