@@ -154,8 +154,15 @@ grabPointBaseReference ObjectThrowing::FindClosestGrabPoint(Vector3 pos) const {
 // ---------------------------------------------------------------------------------------------
 // Throw and drop
 
+eng::Component* ObjectThrowing::Carrier() {
+    // The level spawns its mover when it starts, after the props have started: a carrier
+    // that came later is found when it is first needed.
+    if (!player) player = PropCarrier::FindInScene();
+    return player.Get();
+}
+
 void ObjectThrowing::CallCarrierThrow(int flag) {
-    if (eng::Component* c = player.Get())
+    if (eng::Component* c = Carrier())
         if (auto* carrier = dynamic_cast<PropCarrier*>(c)) carrier->Throw(flag);
 }
 
@@ -214,7 +221,7 @@ void ObjectThrowing::SetDropValues(Vector3 startpos_, Vector3 archpos_, bool add
     StartPos = startpos_;
     ArchPos = archpos_;
     DropItem(startpos_, archpos_);
-    if (player)
+    if (Carrier())
         CallCarrierThrow(1);
     else
         eng::Log::Error("NO PLAYER FOUND");

@@ -113,6 +113,8 @@ public:
     void FixedUpdate() override;
 
 private:
+    /// The scene's carrier, looked for again while none was found.
+    eng::Component* Carrier();
     void CallCarrierThrow(int flag);
     eng::Transform* MakeChildPoint(const char* name, eng::Vector3 at, bool grabPoint);
 };

@@ -288,6 +288,19 @@ TEST_F(Arcs, TheCarriersReleaseThrowsToTheScenesThrowPoint) {
     EXPECT_EQ(carrier->flags, (std::vector<int>{0, 0})) << "the carrier hears of the throw twice";
 }
 
+// The level spawns its mover after the props have started: a carrier that arrives later still
+// hears of the throws and drops (else it would go on holding a prop that flies off).
+TEST_F(Arcs, ACarrierSpawnedAfterThePropsStartedHearsOfThrowsAndDrops) {
+    ObjectThrowing* p = Prop({0, 1, 0});
+    runtime.Frame();
+    EXPECT_FALSE(p->player);
+    auto* carrier = eng::GameObject::Create("Carrier")->AddComponent<propstest::RecordingCarrier>();
+    runtime.Frame();
+    p->SetValues({0, 1, 0}, {0, 4, 10});
+    p->SetDropValues({0, 1, 0}, {0, 1, 0}, false);
+    EXPECT_EQ(carrier->flags, (std::vector<int>{0, 1}));
+}
+
 TEST_F(Arcs, WithoutAThrowTargetTheCarriersReleaseDrops) {
     ObjectThrowing* p = Prop({0, 1, 0});
     auto* carrier = eng::GameObject::Create("Carrier")->AddComponent<propstest::RecordingCarrier>();
