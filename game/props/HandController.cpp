@@ -26,7 +26,9 @@ void HandController::OnCollisionEnter(const eng::Collision& collision) {
             thrown = false;
             if (!AimPoint) {
                 eng::GameObject* aim = eng::GameObject::Create("DragAimPoint", gameObject()->scene());
-                aim->transform()->SetPosition(transform()->position() + eng::Vector3(0.0f, 1.0f, 0.0f));
+                const eng::Collider* own = GetComponent<eng::Collider>();
+                aim->transform()->SetPosition(own ? own->ClosestPoint(other->transform()->position())
+                                                  : transform()->position());
                 aim->transform()->SetParent(other->transform(), true);
                 AimPoint = aim->transform();
             }

@@ -40,7 +40,7 @@ protected:
     HandController* sensor = nullptr;
 };
 
-TEST_F(HandSensor, TakesWithADragPointAboveItselfAndThrowsInAZone) {
+TEST_F(HandSensor, TakesWithADragPointOnItsSurfaceAndThrowsInAZone) {
     game::ObjectThrowing* prop = w.Prop({0, 0.4f, 1.5f}, 1.0f);
     w.runtime.Frame();
     sensor->OnCollisionEnter(Touching(prop->gameObject()));
@@ -60,6 +60,24 @@ TEST_F(HandSensor, TakesWithADragPointAboveItselfAndThrowsInAZone) {
     w.runtime.Frame();
     sensor->OnCollisionEnter(Touching(next->gameObject()));
     EXPECT_EQ(sensor->objectThrowing.Get(), next);
+}
+
+// The drag point sits on the sensor's own surface, on the side of the prop: a heavy prop is
+// pulled along at the carrier's side and stays within reach (a point a metre above the sensor
+// dragged it into the floor and out of reach within half a second).
+TEST_F(HandSensor, AHeavyPropIsDraggedAlongWithinReach) {
+    game::ObjectThrowing* prop = w.Prop({0, 0.4f, 1.0f}, 3.5f);
+    w.runtime.Frame();
+    sensor->OnCollisionEnter(Touching(prop->gameObject()));
+    ASSERT_TRUE(w.carrier->HeavyObject);
+    ASSERT_TRUE(sensor->AimPoint);
+    EXPECT_LT(sensor->AimPoint->position().y, sensor->transform()->position().y + 0.5f);
+    w.Stick(1, 0);
+    w.Seconds(3.0f);
+    w.Stick(0, 0);
+    EXPECT_EQ(w.carrier->target.Get(), prop->transform()) << "still dragged";
+    EXPECT_GT(prop->transform()->position().x, 2.0f) << "it came along";
+    EXPECT_LT(Vector3::Distance(sensor->transform()->position(), prop->transform()->position()), 1.5f);
 }
 
 TEST_F(HandSensor, APropMoreThanOneAndAHalfAwayIsLetGoByTheCarrierOnly) {
