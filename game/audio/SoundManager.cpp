@@ -1,5 +1,6 @@
 #include "game/audio/SoundManager.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/audio/Audio.h"
@@ -162,6 +163,10 @@ void SoundManager::PlaySound(Sound sound, eng::Vector3 position) {
     }
     source->clip = clip;
     source->Play();
+    // TUMBLE_SOUND_TRACE=1 logs every sound that starts, for checking by ear-less runs.
+    static const bool trace = std::getenv("TUMBLE_SOUND_TRACE") != nullptr;
+    if (trace)
+        eng::Log::Infof("Sound: {} at ({:.2f}, {:.2f}, {:.2f})", SoundName(sound), position.x, position.y, position.z);
     uint64_t use = nextUse_++;
     uses_[object->InstanceId()] = use;
     StartCoroutine(ReleaseAfter(object, use, clip->length()));
