@@ -4,10 +4,13 @@
 
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlTarget.h"
+#include "engine/render/Shaders.h"
 
 namespace eng {
 
@@ -29,39 +32,44 @@ void main() {
 
 // Distance fields after Green (2007): 0.5 is the outline; fwidth gives the width of one screen
 // pixel in distance units, so the edge stays one pixel soft whatever the glyph's size.
+// One program per kind of command (image, text, outlined text) rather than a branch on a
+// uniform: a software rasteriser runs both sides of such a branch for every pixel.
 const char* kFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uMode;
 uniform vec4 uOutlineColor;
 uniform float uOutline;
 out vec4 oColor;
 void main() {
-    if (uMode == 0) {
-        oColor = texture(uTex, vUv) * vColor;
-        return;
-    }
+#ifndef DISTANCE_FIELD
+    oColor = texture(uTex, vUv) * vColor;
+#else
     float d = texture(uTex, vUv).r;
     float w = max(fwidth(d) * 0.7, 1e-4);
     float face = smoothstep(0.5 - w, 0.5 + w, d);
-    if (uOutline > 0.0) {
-        float outer = smoothstep(0.5 - uOutline - w, 0.5 - uOutline + w, d);
-        vec3 rgb = mix(uOutlineColor.rgb, vColor.rgb, face);
-        float a = mix(uOutlineColor.a, vColor.a, face) * outer;
-        oColor = vec4(rgb, a);
-    } else {
-        oColor = vec4(vColor.rgb, vColor.a * face);
-    }
+#ifdef OUTLINED
+    float outer = smoothstep(0.5 - uOutline - w, 0.5 - uOutline + w, d);
+    vec3 rgb = mix(uOutlineColor.rgb, vColor.rgb, face);
+    float a = mix(uOutlineColor.a, vColor.a, face) * outer;
+    oColor = vec4(rgb, a);
+#else
+    oColor = vec4(vColor.rgb, vColor.a * face);
+#endif
+#endif
 }
 )";
 
 }  // namespace
 
 struct UiRenderer::Impl {
-    GlProgram program;
+    enum Kind { kImage = 0, kText = 1, kOutlinedText = 2, kKinds = 3 };
+    struct Program {
+        GlProgram program;
+        GLint locScreen = -1, locTex = -1, locOutlineColor = -1, locOutline = -1;
+    };
+    Program programs[kKinds];
     GLuint vao = 0, vbo = 0, ebo = 0;
-    GLint locScreen = -1, locTex = -1, locMode = -1, locOutlineColor = -1, locOutline = -1;
     struct Tex {
         GLuint id = 0;
         uint64_t version = 0;
@@ -102,25 +110,31 @@ struct UiRenderer::Impl {
 UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
 
 UiRenderer::~UiRenderer() {
-    if (!impl_->program.id()) return;
+    if (!isReady()) return;
     for (auto& [id, t] : impl_->textures) glDeleteTextures(1, &t.id);
     glDeleteBuffers(1, &impl_->vbo);
     glDeleteBuffers(1, &impl_->ebo);
     glDeleteVertexArrays(1, &impl_->vao);
 }
 
-bool UiRenderer::isReady() const { return impl_->program.id() != 0; }
+bool UiRenderer::isReady() const { return impl_->programs[0].program.id() != 0; }
 
 int UiRenderer::textureCount() const { return static_cast<int>(impl_->textures.size()); }
 
 bool UiRenderer::Init(std::string* error) {
     Impl& m = *impl_;
-    if (!m.program.Build("ui", kVertex, kFragment, error)) return false;
-    m.locScreen = m.program.Loc("uScreen");
-    m.locTex = m.program.Loc("uTex");
-    m.locMode = m.program.Loc("uMode");
-    m.locOutlineColor = m.program.Loc("uOutlineColor");
-    m.locOutline = m.program.Loc("uOutline");
+    const char* names[Impl::kKinds] = {"ui image", "ui text", "ui outlined text"};
+    const std::vector<std::string> defines[Impl::kKinds] = {{}, {"DISTANCE_FIELD"}, {"DISTANCE_FIELD", "OUTLINED"}};
+    for (int k = 0; k < Impl::kKinds; ++k) {
+        Impl::Program& p = m.programs[k];
+        if (!p.program.Build(names[k], shaders::Expand(kVertex).c_str(), shaders::Expand(kFragment, defines[k]).c_str(),
+                             error))
+            return false;
+        p.locScreen = p.program.Loc("uScreen");
+        p.locTex = p.program.Loc("uTex");
+        p.locOutlineColor = p.program.Loc("uOutlineColor");
+        p.locOutline = p.program.Loc("uOutline");
+    }
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ebo);
@@ -132,21 +146,25 @@ bool UiRenderer::Init(std::string* error) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, r)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, r)));
     glBindVertexArray(0);
     return true;
 }
 
 void UiRenderer::Draw(const UiDrawList& list, int fbWidth, int fbHeight, Vector2 screen) {
     Impl& m = *impl_;
-    if (!m.program.id() || list.indices.empty() || fbWidth <= 0 || fbHeight <= 0) return;
+    if (!isReady() || list.indices.empty() || fbWidth <= 0 || fbHeight <= 0) return;
     if (screen.x <= 0 || screen.y <= 0) screen = {static_cast<float>(fbWidth), static_cast<float>(fbHeight)};
     m.DropDeadTextures();
 
     SetScreenDrawState(fbWidth, fbHeight);
-    m.program.Use();
-    glUniform2f(m.locScreen, screen.x, screen.y);
-    glUniform1i(m.locTex, 0);
+    for (const Impl::Program& p : m.programs) {
+        p.program.Use();
+        glUniform2f(p.locScreen, screen.x, screen.y);
+        glUniform1i(p.locTex, 0);
+    }
+    int current = -1;
     glBindVertexArray(m.vao);
 
     // Orphan and refill: the driver hands out fresh storage instead of waiting on last frame's.
@@ -162,7 +180,8 @@ void UiRenderer::Draw(const UiDrawList& list, int fbWidth, int fbHeight, Vector2
         if (c.indexCount == 0 || !c.texture) continue;
         if (c.clipped) {
             int x0 = static_cast<int>(std::floor(c.clip.x * sx)), y0 = static_cast<int>(std::floor(c.clip.y * sy));
-            int x1 = static_cast<int>(std::ceil(c.clip.xMax() * sx)), y1 = static_cast<int>(std::ceil(c.clip.yMax() * sy));
+            int x1 = static_cast<int>(std::ceil(c.clip.xMax() * sx)),
+                y1 = static_cast<int>(std::ceil(c.clip.yMax() * sy));
             if (x1 <= x0 || y1 <= y0) continue;
             glEnable(GL_SCISSOR_TEST);
             glScissor(x0, y0, x1 - x0, y1 - y0);
@@ -170,9 +189,18 @@ void UiRenderer::Draw(const UiDrawList& list, int fbWidth, int fbHeight, Vector2
             glDisable(GL_SCISSOR_TEST);
         }
         glBindTexture(GL_TEXTURE_2D, m.TextureFor(c.texture));
-        glUniform1i(m.locMode, c.mode == UiDrawMode::DistanceField ? 1 : 0);
-        glUniform4f(m.locOutlineColor, c.outlineColor.r, c.outlineColor.g, c.outlineColor.b, c.outlineColor.a);
-        glUniform1f(m.locOutline, c.mode == UiDrawMode::DistanceField ? c.outlineWidth : 0.0f);
+        const int kind = c.mode != UiDrawMode::DistanceField ? Impl::kImage
+                         : c.outlineWidth > 0.0f             ? Impl::kOutlinedText
+                                                             : Impl::kText;
+        const Impl::Program& p = m.programs[kind];
+        if (kind != current) {
+            p.program.Use();
+            current = kind;
+        }
+        if (kind == Impl::kOutlinedText) {
+            glUniform4f(p.locOutlineColor, c.outlineColor.r, c.outlineColor.g, c.outlineColor.b, c.outlineColor.a);
+            glUniform1f(p.locOutline, c.outlineWidth);
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
     }

@@ -1,7 +1,7 @@
 #pragma once
-/// Draws a canvas draw list with OpenGL 3.3 core: one dynamic vertex buffer, one small program
-/// with a textured mode and a distance-field text mode (smooth edges at any scale, optional
-/// outline), scissor rectangles for clipping, and textures uploaded on first use and again
+/// Draws a canvas draw list with OpenGL 3.3 core: one dynamic vertex buffer, a small program
+/// for each kind of command (textured images; distance-field text with smooth edges at any
+/// scale, with or without an outline), scissor rectangles for clipping, and textures uploaded on first use and again
 /// when their pixels change. Expects the state of an overlay: framebuffer bound, depth off.
 ///
 /// Ownership: the renderer owns its GL objects and texture copies; it must be destroyed while
