@@ -14,6 +14,7 @@
 #include "engine/ui/Joystick.h"
 #include "game/audio/SoundManager.h"
 #include "game/ragdoll/SceneJoystick.h"
+#include "game/ragdoll/UIButtonThrown.h"
 
 namespace game {
 
@@ -47,6 +48,9 @@ void LarkspinCharacterController::Awake() {
 }
 
 void LarkspinCharacterController::Start() {
+    // The carrier throws by walking into a throw zone: the ragdoll's throw button would be a
+    // control that does nothing, so the level's button goes while a carrier plays.
+    if (UIButtonThrown* button = eng::FindObjectOfType<UIButtonThrown>()) button->gameObject()->SetActive(false);
     if (eng::TenticalArm* ik = LeftHandIK.Get()) {
         LeftHandGrabObject = ik->Target;
         ik->SetEnabled(false);

@@ -11,6 +11,8 @@
 /// from the prop (Throw); "Throw In" plays for a second and the hip is pinned meanwhile, so the
 /// animation cannot carry the model away from its body.
 ///
+/// It throws by walking into a throw zone, so the level's throw button is hidden while it plays.
+///
 /// Every physics step the body's velocity is set (not added): the walking direction times
 /// MoveSpeed × dt × 20, minus a constant fall of `Gravity`.
 #include "engine/core/Component.h"

@@ -10,6 +10,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/TenticalArm.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "game/ragdoll/UIButtonThrown.h"
 #include "tests/game/props/CarrierTestWorld.h"
 
 using eng::Vector3;
@@ -52,6 +53,17 @@ TEST(Carrier, BothShippedCarriersSpawnWithTheirModelArmsAndSensor) {
     CarrierWorld h;
     h.Spawn("carrier_courier");
     EXPECT_NE(h.SensorOf<game::HandController>(), nullptr);
+}
+
+TEST(Carrier, HidesTheLevelsThrowButton) {
+    CarrierWorld w;
+    eng::GameObject* button = eng::GameObject::Create("Throw Button");
+    button->AddComponent<game::UIButtonThrown>();
+    w.runtime.Frame();
+    ASSERT_TRUE(button->activeSelf());
+    ASSERT_NE(w.Spawn("carrier_courier"), nullptr);
+    w.runtime.Frame();
+    EXPECT_FALSE(button->activeSelf()) << "a carrier throws in the zone, not with the button";
 }
 
 TEST(Carrier, WalksAlongTheCamerasViewOnTheGroundPlaneAndTurnsItsModel) {
