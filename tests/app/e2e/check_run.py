@@ -11,6 +11,8 @@
     check_run.py shop DATA LOG       a scripted visit to the shop bought the cap and the mover wore it
     check_run.py character ID DATA LOG  --character ID was bought, equipped, saved and spawned
     check_run.py spawned ID LOG      the level spawned the character ID
+    check_run.py carrier-won SCENE LOG  as won-first-try, and the carrier's footsteps, pick-ups and
+                                     bumps were heard (a run with TUMBLE_SOUND_TRACE=1)
 """
 import json
 import os
@@ -134,6 +136,14 @@ def won_first_try(scene, log):
         fail("%s was won without its last delivery counted (%r)" % (scene, delivered[-1:] or None))
 
 
+def carrier_won(scene, log):
+    won_first_try(scene, log)
+    heard = {l.split("Sound: ", 1)[1].split()[0] for l in log_lines(log) if "Sound: " in l}
+    missing = {"PlayerWalk", "PlayerPickUpProp", "PlayerBump"} - heard
+    if missing:
+        fail("not heard: %s (heard %s)" % (sorted(missing), sorted(heard)))
+
+
 def playground(data, log):
     with open(log, encoding="utf-8") as f:
         text = [l.rstrip("\n") for l in f]
@@ -213,5 +223,6 @@ if __name__ == "__main__":
     mode, args = sys.argv[1], sys.argv[2:]
     {"won": won, "reopened": reopened, "timed-out": timed_out, "same-save": same_save,
      "won-first-try": won_first_try, "playground": playground, "won-and-shopped": won_and_shopped,
-     "shop": shop, "character": character, "spawned": spawned}[mode](*args)
+     "shop": shop, "character": character, "spawned": spawned,
+     "carrier-won": carrier_won}[mode](*args)
     print("ok: " + mode)
