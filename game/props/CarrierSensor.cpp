@@ -19,6 +19,12 @@ bool CarrierSensor::ZoneTest(bool thrown, float distance, eng::Vector3 scale, bo
     return thrown;
 }
 
+float CarrierSensor::ThrowReach(const eng::Transform& zone) { return zone.localScale().x; }
+
+bool CarrierSensor::InThrowReach(const eng::Transform& zone) const {
+    return eng::Vector3::Distance(transform()->position(), zone.position()) < ThrowReach(zone);
+}
+
 void CarrierSensor::TestThrowZones() {
     const eng::Vector3 here = transform()->position();
     for (const auto& zone : throwTriggers) {

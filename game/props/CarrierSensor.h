@@ -30,6 +30,12 @@ public:
     /// Runs ZoneTest over every throw zone from this sensor's position.
     void TestThrowZones();
     bool holding() const { return static_cast<bool>(objectThrowing); }
+    /// Whether touching a prop now would take it (a player bot waits for it before walking in).
+    virtual bool CanTake() const { return !holding(); }
+    /// Whether a held prop would be thrown here: this sensor is closer to the throw zone's object
+    /// than its reach (the object's local x scale).
+    bool InThrowReach(const eng::Transform& zone) const;
+    static float ThrowReach(const eng::Transform& zone);
 
 protected:
     /// True if the other collider is a prop this sensor may take (tag and layer).

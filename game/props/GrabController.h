@@ -27,6 +27,8 @@ public:
 
     /// Releases the held prop where it is (towards the drop zone's position, if any).
     void DropObject();
+    /// Also not during the second after a throw or drop.
+    bool CanTake() const override { return !holding() && throwReleased; }
     void releaseThrow();
     /// The touch step: `touching` whether a finger is on the screen, `firstEnded` whether the
     /// first touch ended this frame, `dt` the frame time. True when it makes a tap (drop).

@@ -13,6 +13,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Joystick.h"
 #include "game/audio/SoundManager.h"
+#include "game/props/CarrierSensor.h"
 #include "game/ragdoll/SceneJoystick.h"
 #include "game/ragdoll/UIButtonThrown.h"
 
@@ -112,6 +113,10 @@ void LarkspinCharacterController::Update() {
     } else if (dust && dust->isPlaying()) {
         dust->Stop();
     }
+}
+
+CarrierSensor* LarkspinCharacterController::Sensor() const {
+    return gameObject()->GetComponentInChildren<CarrierSensor>();
 }
 
 void LarkspinCharacterController::Stunned(float seconds) {

@@ -35,6 +35,8 @@ class TenticalArm;
 
 namespace game {
 
+class CarrierSensor;
+
 class LarkspinCharacterController : public eng::Component, public PropCarrier {
 public:
     // ---- authored ----
@@ -84,6 +86,8 @@ public:
     void Stunned(float seconds);
     bool IsStunned() const { return stunLeft_ > 0.0f; }
 
+    /// The grab sensor on this carrier (a GrabController or a HandController), or none.
+    CarrierSensor* Sensor() const;
     /// Playback speed of the pulling animation at an input length (the speed the frame step
     /// sets while dragging).
     float PullAnimationSpeed(float inputMagnitude) const { return inputMagnitude * 2.0f * HeavyObjectSpeed; }

@@ -92,8 +92,11 @@ TEST_F(GrabSensor, TakesAPropOnContactAndAfterADropThumpsForOneSecond) {
     EXPECT_EQ(sensor->AimPoint->parent(), first->transform());
     EXPECT_EQ(w.carrier->target.Get(), first->transform());
 
+    EXPECT_EQ(w.carrier->Sensor(), sensor);
+    EXPECT_FALSE(sensor->CanTake()) << "holding";
     sensor->DropObject();
     EXPECT_FALSE(sensor->holding());
+    EXPECT_FALSE(sensor->CanTake()) << "the second after a drop";
     EXPECT_FALSE(w.carrier->target);
     EXPECT_TRUE(log.Contains("object trigger found"));
     w.Seconds(0.5f);
@@ -101,8 +104,22 @@ TEST_F(GrabSensor, TakesAPropOnContactAndAfterADropThumpsForOneSecond) {
     EXPECT_FALSE(sensor->holding()) << "blocked within the second after the drop";
     EXPECT_EQ(log.Count("PLAYING THUMP"), 1);
     w.Seconds(0.6f);
+    EXPECT_TRUE(sensor->CanTake());
     sensor->OnCollisionEnter(Touching(second->gameObject()));
     EXPECT_EQ(sensor->objectThrowing.Get(), second);
+}
+
+// What a player bot asks of a sensor: whether a zone is within throwing reach, by the same
+// rule the throw uses (closer than the zone's local x scale).
+TEST_F(GrabSensor, AZoneIsInThrowReachCloserThanItsScaleX) {
+    eng::GameObject* zone = eng::GameObject::Create("Throw Zone");
+    zone->transform()->SetLocalScale({3, 1, 1});
+    const Vector3 at = sensor->transform()->position();
+    for (float d : {2.9f, 3.1f}) {
+        zone->transform()->SetPosition(at + Vector3(0, 0, d));
+        EXPECT_EQ(sensor->InThrowReach(*zone->transform()), d < 3.0f) << d;
+        EXPECT_EQ(game::CarrierSensor::ZoneTest(false, d, zone->transform()->localScale(), true), d < 3.0f) << d;
+    }
 }
 
 TEST_F(GrabSensor, APropCountedByADeliveryZoneIsLetGoOf) {
