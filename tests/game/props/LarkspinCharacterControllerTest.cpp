@@ -10,6 +10,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/TenticalArm.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "game/level/CharacterSpawner.h"
+#include "game/progress/GameManager.h"
 #include "game/ragdoll/UIButtonThrown.h"
 #include "tests/game/props/CarrierTestWorld.h"
 
@@ -64,6 +66,29 @@ TEST(Carrier, HidesTheLevelsThrowButton) {
     ASSERT_NE(w.Spawn("carrier_courier"), nullptr);
     w.runtime.Frame();
     EXPECT_FALSE(button->activeSelf()) << "a carrier throws in the zone, not with the button";
+}
+
+// The level's spawner spawns a carrier chosen for the run and brings it back when it falls out
+// of the playing band, as it does the ragdoll.
+TEST(Carrier, TheLevelsSpawnerSpawnsItAndBringsItBackFromAFall) {
+    CarrierWorld w;
+    game::GameManager::ChooseCharacterForRun("carrier_courier");
+    struct Reset {
+        ~Reset() { game::GameManager::ChooseCharacterForRun(""); }
+    } reset;
+    eng::GameObject* spawn = eng::GameObject::Create("Spawn Point");
+    spawn->SetTag("SpawnPoint");
+    spawn->transform()->SetPosition({3, 0, 4});
+    auto* spawner = eng::GameObject::Create("Spawner")->AddComponent<game::CharacterSpawner>();
+    spawner->fallbackCharacterId = "mover_classic";
+    w.runtime.Frames(2);
+    auto* carrier = eng::FindObjectOfType<LarkspinCharacterController>();
+    ASSERT_NE(carrier, nullptr) << "the run's character, not the fallback";
+    EXPECT_EQ(spawner->Player.Get(), carrier->transform());
+    ExpectNear(carrier->transform()->position(), {3, 0, 4}, 0.05f);
+    carrier->transform()->SetPosition({3, -30, 4});
+    w.Seconds(1.5f);
+    ExpectNear(carrier->transform()->position(), {3, 0, 4}, 0.3f);
 }
 
 TEST(Carrier, WalksAlongTheCamerasViewOnTheGroundPlaneAndTurnsItsModel) {
