@@ -11,6 +11,7 @@
 #include "game/ui/ItemNames.h"
 #include "game/ui/ItemLayoutController.h"
 #include "game/ui/KeyText.h"
+#include "game/ui/TransitionOverlay.h"
 #include "game/ui/LanguageButton.h"
 #include "game/ui/Level.h"
 #include "engine/anim/Animator.h"
@@ -83,6 +84,7 @@ void RegisterUiGameTypes() {
         .Field("Open", &DoorAnimator::Open)
         .Field("Blend", &DoorAnimator::Blend);
     eng::RegisterComponent<KeyText>("KeyText");
+    eng::RegisterComponent<TransitionOverlay>("TransitionOverlay").Field("animator", &TransitionOverlay::animator);
     eng::RegisterComponent<SaveWarning>("SaveWarning");
 
     eng::UiEvents::RegisterOperation<ButtonInit>("OnClick", &ButtonInit::OnClick);
