@@ -37,11 +37,13 @@
 #include "game/level/PropsManager.h"
 #include "game/level/TruckController1.h"
 #include "game/progress/GameManager.h"
+#include "game/progress/LevelLoader.h"
 #include "game/props/ObjectThrowing.h"
 #include "game/props/PropsTypes.h"
 #include "game/ragdoll/UIButtonThrown.h"
 #include "game/ragdoll/APRController.h"
 #include "game/ragdoll/HandContact.h"
+#include "game/ui/UIManager.h"
 #include "game/util/UtilTypes.h"
 #include "engine/world/Breakable.h"
 #include "game/world/DamageScore.h"
@@ -84,6 +86,7 @@ protected:
         ASSERT_EQ(game::GameManager::Instance(), gm);
     }
     void TearDown() override {
+        game::LevelLoader::SetAllItemsDepositedEvent(nullptr);
         Stick(0, 0);
         runtime.input().ReleaseAll();
         game::PlayerData::Reset();
@@ -269,6 +272,58 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{2, "Television 1", {{3.4f, 0, 4.0f}}, {{1.0f, 0, 2.6f}, {0, 0, 1.0f}, {0, 0, -0.8f}, {0, 0, -1.3f}}, 5},
                       LevelCase{3, "Chair 1", {{2.4f, 0, 4.2f}}, {{1.0f, 0, 3.0f}, {0, 0, 1.0f}, {0, 0, -0.8f}, {0, 0, -1.3f}}, 7}),
     [](const ::testing::TestParamInfo<LevelCase>& p) { return "Level" + std::to_string(p.param.number); });
+
+// Level 1 holds a level loader with its transition shutter. Delivering the last prop closes the
+// shutter over the level and opens it again before the win screen comes up two seconds later;
+// the level opened by the progress controller is then moved on by that screen, not by build
+// order behind it.
+TEST_F(LevelScene, LevelOnesLastDeliveryPlaysTheTransitionBeforeTheWinScreenWhichMovesOn) {
+    game::LevelLoader::SetAllItemsDepositedEvent(&game::PropsManager::OnAllItemsDeposited);
+    ASSERT_NO_FATAL_FAILURE(Load(1));
+    eng::GameObject* top = eng::GameObject::Find("Level Transition/Top/Shutter");
+    eng::GameObject* bottom = eng::GameObject::Find("Level Transition/Bottom/Shutter");
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(top->transform()->localScale().y, 0.0f) << "open while the level is played";
+    auto* counter = eng::FindObjectOfType<game::PropsManager>();
+    eng::GameObject* pad = eng::GameObject::Find("Drop-off Pad");
+    ASSERT_NE(pad, nullptr);
+    std::vector<eng::GameObject*> props = eng::GameObject::FindGameObjectsWithTag("Prop");
+    ASSERT_EQ(props.size(), 3u);
+    for (size_t i = 0; i + 1 < props.size(); ++i) {
+        props[i]->transform()->SetPosition(pad->transform()->position() + Vector3(0, 0.6f, 0));
+        ASSERT_TRUE(leveltest::RunUntil(runtime, [&] { return counter->numberOfItemsDeposited == static_cast<int>(i) + 1; }, 2.0));
+        runtime.RunFor(0.3);
+    }
+    EXPECT_EQ(log.Count("TRANSITION: FinishedLevel"), 0) << "nothing plays before the last prop";
+    props.back()->transform()->SetPosition(pad->transform()->position() + Vector3(0, 0.6f, 0));
+    ASSERT_TRUE(leveltest::RunUntil(runtime, [&] { return counter->numberOfItemsDeposited == 3; }, 2.0));
+    EXPECT_EQ(log.Count("TRANSITION: FinishedLevel"), 1);
+    EXPECT_EQ(log.Count("LevelLoader: the win screen moves this level on"), 1);
+
+    // Follow the shutter until the win screen: it must close fully, then open fully, first.
+    game::UIManager* screens = game::UIManager::Instance();
+    ASSERT_NE(screens, nullptr);
+    float closedAt = -1, openedAt = -1, winAt = -1;
+    const float start = eng::Time::TimeSinceStart();
+    for (int frame = 0; frame < 200 && winAt < 0; ++frame) {
+        runtime.Frame();
+        const float t = eng::Time::TimeSinceStart() - start;
+        const float shutter = top->transform()->localScale().y;
+        EXPECT_FLOAT_EQ(bottom->transform()->localScale().y, shutter) << "the halves move together";
+        if (closedAt < 0 && shutter >= 0.999f) closedAt = t;
+        if (closedAt >= 0 && openedAt < 0 && shutter <= 0.001f) openedAt = t;
+        if (screens->WinUI && screens->WinUI->activeInHierarchy()) winAt = t;
+    }
+    EXPECT_GT(closedAt, 0.2f);
+    EXPECT_LT(closedAt, 0.6f) << "closed within half a second";
+    EXPECT_GT(openedAt, closedAt + 0.3f) << "held closed a moment";
+    ASSERT_GT(winAt, 0.0f) << "the win screen comes up";
+    EXPECT_LT(openedAt, winAt) << "open again before the win screen";
+    EXPECT_EQ(top->transform()->localScale().y, 0.0f);
+    runtime.RunFor(0.2);  // 20 s of game time behind the win screen, far past the loader's wait
+    EXPECT_TRUE(scenes.indexLoads.empty()) << "no load by build order behind the win screen";
+}
 
 // Every prop of level 1 can be taken into the left hand by walking into it from the room, with
 // the few retries a player makes when a prop slides away.
