@@ -25,6 +25,11 @@ bool CarrierSensor::InThrowReach(const eng::Transform& zone) const {
     return eng::Vector3::Distance(transform()->position(), zone.position()) < ThrowReach(zone);
 }
 
+void CarrierSensor::NotCarriable(const eng::GameObject* other, const char* kind) {
+    if (notCarriable_.insert(other->InstanceId()).second)
+        eng::Log::Errorf("{}: \"{}\" has no ObjectThrowing and cannot be carried", kind, other->name());
+}
+
 void CarrierSensor::TestThrowZones() {
     const eng::Vector3 here = transform()->position();
     for (const auto& zone : throwTriggers) {

@@ -3,6 +3,8 @@
 /// they serve, the held prop, the throw target and zones, the drag point, and the throw-zone
 /// test. A zone counts as reached while the sensor is closer to its object than the object's
 /// local x scale; the zones are tested in turn and each may overwrite the flag.
+#include <cstdint>
+#include <set>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -48,7 +50,13 @@ protected:
     /// the zone stacks it. True when that happened.
     bool ReleaseDelivered();
     void DrawDragLine() const;
+    /// Logs that a grabbable object without ObjectThrowing cannot be carried, once per object
+    /// (a weight pushed about touches the sensor again and again).
+    void NotCarriable(const eng::GameObject* other, const char* kind);
     void Bump() const;
+
+private:
+    std::set<int64_t> notCarriable_;  ///< objects already reported by NotCarriable
 };
 
 }  // namespace game

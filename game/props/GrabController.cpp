@@ -48,7 +48,7 @@ void GrabController::OnCollisionEnter(const eng::Collision& collision) {
             carrier->GrabbedObject(other->transform(), AimPoint.Get());
             return;
         }
-        eng::Log::Errorf("GrabController: \"{}\" has no ObjectThrowing and cannot be carried", other->name());
+        NotCarriable(other, "GrabController");
     }
     Bump();
 }

@@ -35,7 +35,7 @@ void HandController::OnCollisionEnter(const eng::Collision& collision) {
             carrier->GrabbedObject(other->transform(), AimPoint.Get());
             return;
         }
-        eng::Log::Errorf("HandController: \"{}\" has no ObjectThrowing and cannot be carried", other->name());
+        NotCarriable(other, "HandController");
     }
     Bump();
 }

@@ -109,6 +109,22 @@ TEST_F(GrabSensor, TakesAPropOnContactAndAfterADropThumpsForOneSecond) {
     EXPECT_EQ(sensor->objectThrowing.Get(), second);
 }
 
+// A grabbable weight without ObjectThrowing (pushed about, it touches the sensor again and again)
+// is named once and bumps on every touch.
+TEST_F(GrabSensor, AGrabbableWithoutObjectThrowingIsNamedOnceAndBumps) {
+    eng::GameObject* weight = eng::GameObject::Create("Stone Weight");
+    weight->SetTag("CanBeGrabbed");
+    weight->AddComponent<eng::Rigidbody>();
+    w.runtime.Frame();
+    eng::Log::Capture log;
+    sensor->OnCollisionEnter(Touching(weight));
+    w.Seconds(1.1f);  // the bump sound repeats at most once a second; the line is logged each time
+    sensor->OnCollisionEnter(Touching(weight));
+    EXPECT_FALSE(sensor->holding());
+    EXPECT_EQ(log.Count("GrabController: \"Stone Weight\" has no ObjectThrowing and cannot be carried"), 1);
+    EXPECT_EQ(log.Count("PLAYING THUMP"), 2);
+}
+
 // What a player bot asks of a sensor: whether a zone is within throwing reach, by the same
 // rule the throw uses (closer than the zone's local x scale).
 TEST_F(GrabSensor, AZoneIsInThrowReachCloserThanItsScaleX) {
