@@ -35,15 +35,26 @@ GlRenderTarget::~GlRenderTarget() {
     glDeleteFramebuffers(1, &framebuffer_);
 }
 
+void GlRenderTarget::SetDepthFormat(DepthFormat depth) {
+    if (depth == depthFormat_) return;
+    // Only between the kinds of shadow map: the attachment point stays the same.
+    assert((depth == DepthFormat::CompareTexture || depth == DepthFormat::CompareTexture16) &&
+           (depthFormat_ == DepthFormat::CompareTexture || depthFormat_ == DepthFormat::CompareTexture16) &&
+           "only a shadow map changes its depth format");
+    depthFormat_ = depth;
+    width_ = height_ = 0;  // made again at the next Ensure
+}
+
 bool GlRenderTarget::Ensure(int width, int height) {
     assert(width > 0 && height > 0 && "a render target needs a size");
     if (framebuffer_ && width_ == width && height_ == height) return false;
+    const bool compare = depthFormat_ == DepthFormat::CompareTexture || depthFormat_ == DepthFormat::CompareTexture16;
     if (!framebuffer_) {
         glGenFramebuffers(1, &framebuffer_);
         if (colorFormat_ != ColorFormat::None) glGenTextures(1, &color_);
-        if (depthFormat_ == DepthFormat::CompareTexture) glGenTextures(1, &depthTexture_);
-        if (depthFormat_ == DepthFormat::Buffer) glGenRenderbuffers(1, &depthBuffer_);
     }
+    if (compare && !depthTexture_) glGenTextures(1, &depthTexture_);
+    if (depthFormat_ == DepthFormat::Buffer && !depthBuffer_) glGenRenderbuffers(1, &depthBuffer_);
     width_ = width;
     height_ = height;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -63,8 +74,9 @@ bool GlRenderTarget::Ensure(int width, int height) {
     }
     if (depthTexture_) {
         glBindTexture(GL_TEXTURE_2D, depthTexture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                     nullptr);
+        const bool compact = depthFormat_ == DepthFormat::CompareTexture16;
+        glTexImage2D(GL_TEXTURE_2D, 0, compact ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, width, height, 0,
+                     GL_DEPTH_COMPONENT, compact ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
         // Outside the map reads the border at the far depth: lit, with no test in the shader.
         SetTextureSampling(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_BORDER);
         const float border[4] = {1.0f, 1.0f, 1.0f, 1.0f};

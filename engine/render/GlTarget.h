@@ -23,8 +23,9 @@ public:
     enum class ColorFormat { None, Rgba8, R8 };
     enum class DepthFormat {
         None,
-        Buffer,         ///< a depth renderbuffer, for the depth test only
-        CompareTexture  ///< a depth texture sampled with comparison (a shadow map); beyond its edge it reads as far
+        Buffer,           ///< a depth renderbuffer, for the depth test only
+        CompareTexture,   ///< a depth texture sampled with comparison (a shadow map); beyond its edge it reads as far
+        CompareTexture16  ///< the same at 16 bits a texel instead of 24 (stored in 32): half the memory
     };
 
     /// `colorWrap` is the wrap mode of the colour texture (the filters are linear).
@@ -37,10 +38,13 @@ public:
     /// Makes the target `width` x `height` (both above 0); true when it was (re)allocated, so
     /// what it held is gone. Leaves framebuffer 0 bound.
     bool Ensure(int width, int height);
+    /// Changes the kind of depth attachment; the next Ensure makes the target again in it.
+    void SetDepthFormat(DepthFormat depth);
     /// Binds it for drawing with the viewport over all of it.
     void Bind() const { BindRenderTarget(framebuffer_, width_, height_); }
 
     bool exists() const { return framebuffer_ != 0; }
+    DepthFormat depthFormat() const { return depthFormat_; }
     GLuint framebuffer() const { return framebuffer_; }
     GLuint colorTexture() const { return color_; }
     GLuint depthTexture() const { return depthTexture_; }

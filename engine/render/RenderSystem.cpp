@@ -250,6 +250,9 @@ RenderQuality RenderSystem::QualityFor(const std::string& glRenderer) {
         q.filteredShadows = false;
         // A phone-sized window is drawn at full resolution; a large one at half (or less).
         q.maxScenePixels = 600000;
+        // Its maps live in main memory. 16-bit depths keep the texels; only a rare pixel on a
+        // shadow's edge, where a depth comparison was within a hair, comes out the other way.
+        q.compactShadowMaps = true;
     }
     return q;
 }

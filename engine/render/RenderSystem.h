@@ -47,6 +47,9 @@ struct RenderStats {
 struct RenderQuality {
     int maxShadowResolution = 4096;  ///< texels per side of the sun's shadow map at most
     bool filteredShadows = true;     ///< soft shadows take four filtered samples (else one)
+    /// The sun's maps (a cached one and the live one) at 16 bits a texel instead of 24, which a
+    /// software rasteriser keeps in 32: at 2048 texels a side that is 16 MB of main memory less.
+    bool compactShadowMaps = false;
     /// The 3D scene's resolution against the window's (0.25..1); below 1 it is drawn smaller and
     /// stretched over the window, while overlays (the UI) keep the window's resolution.
     float renderScale = 1.0f;

@@ -39,7 +39,7 @@ ShadowSetup ShadowPass::Run(RenderContext& ctx, const Camera* camera, const Ligh
     s.texel = 1.0f / static_cast<float>(size);
     s.mode = sun->shadows == LightShadows::Soft && ctx.quality.filteredShadows ? 2 : 1;
     s.active = true;
-    EnsureMaps(size);
+    EnsureMaps(ctx, size);
     const uint64_t signature = SortCasters(ctx, box, size, s.lightViewProj);
     s.texture = UpdateMaps(ctx, s, size, signature);
     return s;
@@ -188,7 +188,11 @@ std::array<int, 4> ShadowPass::MovingTexels(const RenderContext& ctx, const Matr
     return dirty;
 }
 
-void ShadowPass::EnsureMaps(int size) {
+void ShadowPass::EnsureMaps(const RenderContext& ctx, int size) {
+    const auto format = ctx.quality.compactShadowMaps ? GlRenderTarget::DepthFormat::CompareTexture16
+                                                      : GlRenderTarget::DepthFormat::CompareTexture;
+    live_.SetDepthFormat(format);
+    resting_.SetDepthFormat(format);
     const bool liveMade = live_.Ensure(size, size);
     const bool restingMade = resting_.Ensure(size, size);
     if (liveMade || restingMade) restingSignature_ = liveBase_ = 0;

@@ -36,7 +36,7 @@ private:
     GLuint UpdateMaps(RenderContext& ctx, const ShadowSetup& s, int size, uint64_t signature);
     // The texels (x0, y0, x1, y1) the moving casters cover.
     std::array<int, 4> MovingTexels(const RenderContext& ctx, const Matrix4x4& shadowMatrix, int size) const;
-    void EnsureMaps(int size);
+    void EnsureMaps(const RenderContext& ctx, int size);
     void DrawCasters(RenderContext& ctx, const GlRenderTarget& map, bool clear, std::vector<BatchEntry>& casters,
                      const Matrix4x4& lightViewProj);
 

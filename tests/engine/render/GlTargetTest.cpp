@@ -37,15 +37,25 @@ struct TargetCase {
     const char* name;
     GlRenderTarget::ColorFormat color;
     GlRenderTarget::DepthFormat depth;
+    int depthBits;  ///< of the depth texture, 0 without one
 };
+
+int DepthBits(GLuint texture) {
+    GLint bits = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_DEPTH_SIZE, &bits);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return bits;
+}
 
 TEST_F(GlTargetTest, EachFormatIsCompleteAndMadeAgainOnlyWhenItsSizeChanges) {
     using C = GlRenderTarget::ColorFormat;
     using D = GlRenderTarget::DepthFormat;
     const TargetCase cases[] = {
-        {"scene colour with a depth buffer", C::Rgba8, D::Buffer},
-        {"one-channel mask", C::R8, D::None},
-        {"shadow map", C::None, D::CompareTexture},
+        {"scene colour with a depth buffer", C::Rgba8, D::Buffer, 0},
+        {"one-channel mask", C::R8, D::None, 0},
+        {"shadow map", C::None, D::CompareTexture, 24},
+        {"16-bit shadow map", C::None, D::CompareTexture16, 16},
     };
     for (const TargetCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,7 +67,10 @@ TEST_F(GlTargetTest, EachFormatIsCompleteAndMadeAgainOnlyWhenItsSizeChanges) {
         EXPECT_EQ(target.width(), 48);
         EXPECT_EQ(target.height(), 16);
         EXPECT_EQ(target.colorTexture() != 0, c.color != C::None);
-        EXPECT_EQ(target.depthTexture() != 0, c.depth == D::CompareTexture);
+        EXPECT_EQ(target.depthTexture() != 0, c.depthBits > 0);
+        if (c.depthBits > 0) {
+            EXPECT_EQ(DepthBits(target.depthTexture()), c.depthBits);
+        }
         target.Bind();
         EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
         GLint viewport[4] = {};
@@ -73,6 +86,28 @@ TEST_F(GlTargetTest, EachFormatIsCompleteAndMadeAgainOnlyWhenItsSizeChanges) {
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlTargetTest, AShadowMapTakesItsNewDepthFormatAtTheNextEnsure) {
+    using D = GlRenderTarget::DepthFormat;
+    GlRenderTarget map(GlRenderTarget::ColorFormat::None, D::CompareTexture);
+    ASSERT_TRUE(map.Ensure(64, 64));
+    EXPECT_EQ(DepthBits(map.depthTexture()), 24);
+    map.SetDepthFormat(D::CompareTexture);
+    EXPECT_FALSE(map.Ensure(64, 64)) << "the same format keeps what the map holds";
+    map.SetDepthFormat(D::CompareTexture16);
+    EXPECT_TRUE(map.Ensure(64, 64)) << "a new format makes the map again, at the same size";
+    EXPECT_EQ(DepthBits(map.depthTexture()), 16);
+    EXPECT_EQ(map.depthFormat(), D::CompareTexture16);
+    map.Bind();
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    // A cleared map reads as far: a comparison at any nearer depth passes (lit).
+    glClear(GL_DEPTH_BUFFER_BIT);
+    float depth = 0.0f;
+    glReadPixels(10, 10, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_FLOAT_EQ(depth, 1.0f);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -168,6 +168,9 @@ TEST(RenderScale, TheSceneIsDrawnAtTheSetScaleAndLargeWindowsOfASoftwareRasteris
         }
     }
     EXPECT_EQ(RenderSystem::QualityFor("AMD Radeon RX 6600").maxScenePixels, 0);
+    // The sun's maps live in main memory on a software rasteriser: 16-bit depths there only.
+    EXPECT_TRUE(software.compactShadowMaps);
+    EXPECT_FALSE(RenderSystem::QualityFor("AMD Radeon RX 6600").compactShadowMaps);
 
     struct Text {
         const char* text;
