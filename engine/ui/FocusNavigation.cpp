@@ -34,7 +34,10 @@ int PickInDirection(const std::vector<UiRect>& rects, int from, Vector2 directio
         const UiRect& r = rects[i];
         const Vector2 d = r.center() - origin;
         const float ahead = d.x * direction.x + d.y * direction.y;
-        if (ahead <= 1.0f) continue;
+        // It must start past the focused control's middle: a button below and a little to the
+        // right is below, not to the right.
+        const float halfAlong = alongX ? r.width * 0.5f : r.height * 0.5f;
+        if (ahead <= 1.0f || ahead - halfAlong < -0.5f) continue;
         // Sideways: the gap between the two spans across the move (0 when they overlap, so a
         // wide button straight below counts as straight below), plus a little of the centres'
         // offset to part buttons that both overlap.

@@ -33,8 +33,9 @@ class Selectable;
 /// The choices of the navigation, on plain screen rectangles (pixels, y up).
 namespace focus {
 /// The rectangle that a move from `from` in `direction` (a unit vector along x or y) reaches:
-/// of those whose centre lies ahead and that lie no further beside than ahead (the gap between
-/// the two across the move), the nearest, where that gap counts double; -1 when none does.
+/// of those that start past the middle of `from` in that direction and lie no further beside
+/// than ahead (the gap between the two across the move), the nearest, where that gap counts
+/// double; -1 when none does.
 int PickInDirection(const std::vector<UiRect>& rects, int from, Vector2 direction);
 /// Reading order: top row first (rows are rectangles whose centres lie within half the smaller
 /// height of each other), left to right within a row. Returns the indices in that order.

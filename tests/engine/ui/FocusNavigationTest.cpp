@@ -48,7 +48,12 @@ TEST(FocusChoice, AMoveReachesTheNearestControlAheadByScreenPosition) {
     // Only something further to the side than ahead: not reached (a move right from the
     // bottom row must not jump to a close button in the top corner).
     const std::vector<UiRect> onlyDiagonal{At(100, 900), At(900, 700)};
+    // The shop's top bar: a round close button, a wide button just below it reaching a little
+    // further right, and a button far to the right, a little lower.
+    const std::vector<UiRect> topBar{At(82, 1200, 104, 104), At(140, 1110, 220, 84), At(580, 1140, 220, 84)};
     const std::vector<DirectionCase> cases{
+        {"right from the close button skips the one below it", topBar, 0, kRight, 2},
+        {"down from the close button", topBar, 0, kDown, 1},
         {"column down", column, 0, kDown, 1},
         {"column down again", column, 1, kDown, 2},
         {"column up", column, 2, kUp, 1},
