@@ -1,7 +1,5 @@
 #include "engine/services/offline/view/LocalAdView.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +11,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LocalizedText.h"
+#include "engine/ui/Localization.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
@@ -52,6 +52,20 @@ Text* Label(const char* name, Transform* parent, std::string text, float size, C
     t->alignment = align;
     t->wrap = false;
     return t;
+}
+
+// A label showing a localisation term, following language changes.
+Text* TermLabel(const char* name, Transform* parent, const char* term, float size, Color color, TextAnchor align) {
+    Text* t = Label(name, parent, "", size, color, align);
+    t->gameObject()->AddComponent<LocalizedText>()->SetTerm(term);
+    return t;
+}
+
+// The text of a term with "{0}" replaced by `value`.
+std::string TermWith(const char* term, int value) {
+    std::string text = Localization::Get(term);
+    if (size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(value));
+    return text;
 }
 
 Image* Plain(const char* name, Transform* parent, AssetPtr<Sprite> sprite, Color color) {
@@ -108,13 +122,12 @@ void LocalAdView::Build() {
                          Color::FromBytes(255, 196, 0));
     badge->pixelsPerUnitMultiplier = 3.0f;
     UiFactory::Place(badge->rectTransform(), {0, 0.2f}, {0, 0.8f}, {0, 0.5f}, {16, 0}, {70, 0});
-    Text* badgeText = Label("Text", badge->transform(), "Ad", 30, kInk, TextAnchor::MiddleCenter);
+    Text* badgeText = TermLabel("Text", badge->transform(), "AD_BADGE", 30, kInk, TextAnchor::MiddleCenter);
     badgeText->rectTransform()->Stretch();
     badgeText->enableAutoSizing = true;
     badgeText->fontSizeMin = 8;
     badgeText->fontSizeMax = 40;
-    Text* copy = Label("Ad Banner Text", banner->transform(), "Test banner of the local ad network", 30, kInk,
-                       TextAnchor::MiddleLeft);
+    Text* copy = TermLabel("Ad Banner Text", banner->transform(), "AD_BANNER_TEXT", 30, kInk, TextAnchor::MiddleLeft);
     copy->rectTransform()->Stretch(110, 4, 220, 4);
     copy->enableAutoSizing = true;
     copy->fontSizeMin = 8;
@@ -124,7 +137,7 @@ void LocalAdView::Build() {
                        Color::FromBytes(58, 141, 255));
     cta->pixelsPerUnitMultiplier = 3.0f;
     UiFactory::Place(cta->rectTransform(), {1, 0.16f}, {1, 0.84f}, {1, 0.5f}, {-16, 0}, {190, 0});
-    Text* ctaText = Label("Text", cta->transform(), "OPEN", 30, Color::White(), TextAnchor::MiddleCenter);
+    Text* ctaText = TermLabel("Text", cta->transform(), "AD_OPEN", 30, Color::White(), TextAnchor::MiddleCenter);
     ctaText->rectTransform()->Stretch(6, 2, 6, 2);
     ctaText->enableAutoSizing = true;
     ctaText->fontSizeMin = 8;
@@ -144,8 +157,11 @@ void LocalAdView::Build() {
     shadow->effectDistance = {0, -12};
     card_ = card->rectTransform();
 
-    Text* header = Label("Ad Header", card->transform(), "Advertisement", 44, kGreyText, TextAnchor::MiddleLeft);
+    Text* header = TermLabel("Ad Header", card->transform(), "AD_HEADER", 44, kGreyText, TextAnchor::MiddleLeft);
     UiFactory::Place(header->rectTransform(), {0, 1}, {1, 1}, {0, 1}, {48, -18}, {-520, kHeaderHeight - 36});
+    header->enableAutoSizing = true;
+    header->fontSizeMin = 20;
+    header->fontSizeMax = 44;
 
     // Countdown pill beside the close button: seconds left, or the reward's state.
     Image* pill = Plain("Ad Countdown Pill", card->transform(), UiFactory::SpriteAt(UiFactory::kRoundedButton), kPillDark);
@@ -188,13 +204,17 @@ void LocalAdView::Build() {
     Image* star = Plain("Ad Icon Star", tile->transform(), UiFactory::SpriteAt("UI/Star"), Color::FromBytes(255, 196, 0));
     star->preserveAspect = true;
     star->rectTransform()->Stretch(40, 40, 40, 40);
-    Text* headline = Label("Ad Headline", creative->transform(), "Test Ad", 110, Color::White(), TextAnchor::MiddleCenter);
+    Text* headline = Label("Ad Headline", creative->transform(), Localization::Get("AD_TEST_AD"), 110, Color::White(),
+                           TextAnchor::MiddleCenter);
     UiFactory::Place(headline->rectTransform(), {0, 0.3f}, {1, 0.3f}, {0.5f, 0.5f}, {0, 0}, {-60, 140});
+    headline->enableAutoSizing = true;
+    headline->fontSizeMin = 40;
+    headline->fontSizeMax = 110;
     headline->outlineWidth = 0.12f;
     headline->outlineColor = Color(0.1f, 0.08f, 0.3f, 0.7f);
     headline_ = headline;
-    Text* tagline = Label("Ad Tagline", creative->transform(), "A sample creative of the local ad network", 44,
-                          Color(1, 1, 1, 0.9f), TextAnchor::MiddleCenter);
+    Text* tagline =
+        TermLabel("Ad Tagline", creative->transform(), "AD_TAGLINE", 44, Color(1, 1, 1, 0.9f), TextAnchor::MiddleCenter);
     UiFactory::Place(tagline->rectTransform(), {0, 0.3f}, {1, 0.3f}, {0.5f, 1}, {0, -86}, {-80, 70});
     tagline->enableAutoSizing = true;
     tagline->fontSizeMin = 20;
@@ -213,8 +233,11 @@ void LocalAdView::Build() {
     Image* action = Plain("Ad Call To Action", card->transform(), UiFactory::SpriteAt(UiFactory::kRoundedButton), kGreen);
     UiFactory::Place(action->rectTransform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, kFooterHeight * 0.5f}, {520, 130});
     action->gameObject()->AddComponent<Shadow>()->effectDistance = {0, -8};
-    Text* actionText = Label("Text", action->transform(), "INSTALL", 56, Color::White(), TextAnchor::MiddleCenter);
+    Text* actionText = TermLabel("Text", action->transform(), "AD_INSTALL", 56, Color::White(), TextAnchor::MiddleCenter);
     actionText->rectTransform()->Stretch(10, 6, 10, 6);
+    actionText->enableAutoSizing = true;
+    actionText->fontSizeMin = 24;
+    actionText->fontSizeMax = 56;
     actionText->outlineWidth = 0.12f;
     actionText->outlineColor = Color(0, 0, 0, 0.3f);
 
@@ -263,16 +286,16 @@ void LocalAdView::SyncOverlay(const AdOverlayState& overlay) {
     std::string count;
     Color pill = kPillDark;
     if (rewarded && overlay.isRewardEarned) {
-        count = "Reward earned";
+        count = Localization::Get("AD_REWARD_EARNED");
         pill = kGreen;
     } else if (rewarded) {
-        count = fmt::format("Reward in {} s", seconds);
+        count = TermWith("AD_REWARD_IN", seconds);
     } else {
-        count = seconds > 0 ? fmt::format("Ad ends in {} s", seconds) : "Ad ended";
+        count = seconds > 0 ? TermWith("AD_ENDS_IN", seconds) : Localization::Get("AD_ENDED");
     }
     SetText(countdown_.Get(), count);
     if (Image* p = countdownPill_.Get()) p->color = pill;
-    SetText(headline_.Get(), rewarded ? "Test Video" : "Test Ad");
+    SetText(headline_.Get(), Localization::Get(rewarded ? "AD_TEST_VIDEO" : "AD_TEST_AD"));
     if (Image* bar = progress_.Get()) {
         const float played = overlay.durationSeconds > 0.0f ? 1.0f - overlay.secondsLeft / overlay.durationSeconds : 1.0f;
         bar->SetFillAmount(played);
