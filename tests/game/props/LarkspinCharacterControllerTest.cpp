@@ -12,6 +12,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "game/level/CharacterSpawner.h"
 #include "game/progress/GameManager.h"
+#include "game/world/UniversalTriggerActivation.h"
 #include "game/ragdoll/UIButtonThrown.h"
 #include "tests/game/props/CarrierTestWorld.h"
 
@@ -89,6 +90,43 @@ TEST(Carrier, TheLevelsSpawnerSpawnsItAndBringsItBackFromAFall) {
     carrier->transform()->SetPosition({3, -30, 4});
     w.Seconds(1.5f);
     ExpectNear(carrier->transform()->position(), {3, 0, 4}, 0.3f);
+}
+
+// A lift (level 7): a kinematic deck moved by its transform, with a ride volume that makes the
+// mover the deck's child; a carrier standing on it goes up with it and stays on it.
+TEST(Carrier, RidesALiftDeckUpAndDown) {
+    CarrierWorld w;
+    eng::GameObject* deck = eng::GameObject::Create("Deck");
+    deck->transform()->SetPosition({0, -0.1f, 0});
+    deck->AddComponent<eng::Rigidbody>()->isKinematic = true;
+    deck->AddComponent<eng::BoxCollider>()->size = {2, 0.2f, 2};
+    eng::GameObject* rider = eng::GameObject::Create("Rider");
+    rider->transform()->SetParent(deck->transform(), false);
+    rider->transform()->SetLocalPosition({0, 0.75f, 0});
+    auto* ride = rider->AddComponent<eng::BoxCollider>();
+    ride->isTrigger = true;
+    ride->size = {1.9f, 1.3f, 1.8f};
+    auto* volume = rider->AddComponent<game::UniversalTriggerActivation>();
+    volume->TriggerPlayer = true;
+    volume->PlayerEffects = game::playerEffects::ChildPlayerToObject;
+    volume->TagFilterArray = {"Player"};
+    LarkspinCharacterController* c = w.Spawn("carrier_porter", {0, 0.05f, 0});
+    ASSERT_NE(c, nullptr);
+    w.Seconds(0.3f);
+    EXPECT_EQ(c->transform()->parent(), rider->transform()) << "the ride volume took it along";
+    for (int i = 0; i < 125; ++i) {  // 2.5 m up at 1 m/s
+        deck->transform()->SetPosition(deck->transform()->position() + Vector3(0, 0.02f, 0));
+        w.runtime.Frame();
+    }
+    w.Seconds(0.3f);
+    EXPECT_NEAR(c->transform()->position().y, 2.5f, 0.1f) << "standing on the deck at the top";
+    ExpectNear(Flat(c->transform()->position()), {0, 0, 0}, 0.2f);
+    for (int i = 0; i < 125; ++i) {
+        deck->transform()->SetPosition(deck->transform()->position() - Vector3(0, 0.02f, 0));
+        w.runtime.Frame();
+    }
+    w.Seconds(0.3f);
+    EXPECT_NEAR(c->transform()->position().y, 0.0f, 0.1f) << "and down again";
 }
 
 TEST(Carrier, WalksAlongTheCamerasViewOnTheGroundPlaneAndTurnsItsModel) {
