@@ -7,7 +7,21 @@
 #include <algorithm>
 #include <cstdlib>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TUMBLE_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TUMBLE_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef TUMBLE_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -19,6 +33,24 @@ namespace eng {
 namespace {
 
 constexpr const char* kHeadlessHint = "run with --headless to play without a window";
+
+#ifdef TUMBLE_LEAK_CHECKED
+/// The leak check runs at exit; a GL driver unloaded with the context before then takes its
+/// globals with it, and what they still held would be reported as leaked with no library to
+/// name. Every library loaded so far stays loaded instead (sanitizer builds only).
+void KeepLoadedLibraries() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && info->dlpi_name[0]) static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#else
+void KeepLoadedLibraries() {}
+#endif
 
 SDL_Rect UsableBounds() {
     SDL_Rect usable{0, 0, 720, 1280};
@@ -191,6 +223,7 @@ bool Window::IsSoftwareRenderer(const std::string& glRenderer) {
 
 Window::~Window() {
     devices_.reset();
+    KeepLoadedLibraries();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (context_ || window_) {
