@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/Rigidbody.h"
@@ -26,6 +27,11 @@
 #include "game/level/LevelManager.h"
 #include "game/level/PropsManager.h"
 #include "game/ragdoll/UIButtonThrown.h"
+#include "engine/core/Application.h"
+#include "game/props/CarrierSensor.h"
+#include "game/props/GrabController.h"
+#include "game/props/HandController.h"
+#include "game/props/LarkspinCharacterController.h"
 #include "game/ragdoll/APRController.h"
 #include "game/ragdoll/HandContact.h"
 
@@ -47,11 +53,14 @@ constexpr const char* kProceedWords[] = {"tap to continue", "continue", "no than
 // The local ad network's close button on its full-screen overlay.
 constexpr const char* kAdCloseButton = "Ad Close Button";
 
-eng::Transform* MoverRoot(eng::ObjectId mover) {
-    auto* apr = static_cast<game::APRController*>(eng::Object::Resolve(mover));
-    if (!apr) return nullptr;
-    if (eng::GameObject* root = apr->Root.Get()) return root->transform();
-    return apr->transform();
+eng::Transform* MoverRoot(eng::ObjectId mover, eng::ObjectId carrier) {
+    if (auto* apr = static_cast<game::APRController*>(eng::Object::Resolve(mover))) {
+        if (eng::GameObject* root = apr->Root.Get()) return root->transform();
+        return apr->transform();
+    }
+    // A carrier is one capsule body: its own transform.
+    auto* body = static_cast<game::LarkspinCharacterController*>(eng::Object::Resolve(carrier));
+    return body ? body->transform() : nullptr;
 }
 
 Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
@@ -92,6 +101,7 @@ constexpr double kRetreatTime = 2.5;  ///< s that may take at most
 constexpr float kWalkPace = 2.0f;   ///< m/s the bot reckons the mover walks at, to time a hazard
 constexpr float kCarryPace = 1.5f;  ///< m/s with a prop in its hands
 constexpr float kPunchReach = 1.3f;
+constexpr float kCarrierWaypoint = 0.35f;  ///< m from a waypoint where a carrier turns to the next
 constexpr float kDeckMiddle = 0.35f;  ///< m from a lift deck's middle where a rider stands still   ///< m from a breakable object at which the bot punches it
 }  // namespace
 
@@ -170,6 +180,12 @@ void PlayerBot::LookUpLevel() {
     retreating_ = false;
     auto* apr = eng::FindObjectOfType<game::APRController>();
     mover_ = apr ? apr->Id() : eng::ObjectId{};
+    // The carrier characters: a capsule body walked by the same joystick, and the sensor on it
+    // that takes props on contact and throws them inside a throw zone.
+    auto* carrier = apr ? nullptr : eng::FindObjectOfType<game::LarkspinCharacterController>();
+    carrier_ = carrier ? carrier->Id() : eng::ObjectId{};
+    auto* sensor = carrier ? eng::FindObjectOfType<game::CarrierSensor>() : nullptr;
+    sensor_ = sensor ? sensor->Id() : eng::ObjectId{};
     auto* button = eng::FindObjectOfType<game::UIButtonThrown>();
     throwButton_ = button ? button->Id() : eng::ObjectId{};
     auto* props = eng::FindObjectOfType<game::PropsManager>();
@@ -313,6 +329,10 @@ game::HandContact* PlayerBot::ThrowingHand() const {
 }
 
 eng::GameObject* PlayerBot::HeldProp() const {
+    if (auto* carrier = static_cast<game::LarkspinCharacterController*>(eng::Object::Resolve(carrier_))) {
+        eng::Transform* held = carrier->target.Get();
+        return held ? held->gameObject() : nullptr;
+    }
     for (eng::ObjectId id : hands_) {
         auto* h = static_cast<game::HandContact*>(eng::Object::Resolve(id));
         if (!h || !h->hasJoint) continue;
@@ -420,7 +440,13 @@ void PlayerBot::EnsureGrid() {
         focus.Expand(2.0f * kGridMargin);
         area = focus;
     }
-    grid_.Build(NavGrid::Settings{}, area);
+    NavGrid::Settings settings;
+    // A carrier's capsule is wider than the ragdoll's body: the cells need that much room. (Its
+    // grab sensor reaches further, but slides along walls and through doorways.)
+    if (auto* carrier = static_cast<game::LarkspinCharacterController*>(eng::Object::Resolve(carrier_)))
+        if (eng::CapsuleCollider* capsule = carrier->myCapsule.Get())
+            settings.bodyRadius = std::max(settings.bodyRadius, capsule->radius);
+    grid_.Build(settings, area);
     path_.clear();
     static const bool traceGrid = [] {
         const char* t = std::getenv("TUMBLE_BOT_TRACE");
@@ -466,14 +492,18 @@ bool PlayerBot::PressThrowButton() {
 }
 
 void PlayerBot::PlayLevel() {
-    eng::Transform* root = MoverRoot(mover_);
+    eng::Transform* root = MoverRoot(mover_, carrier_);
     if (!root) {
         input_.SetJoystick({});
         goal_ = Goal::Wait;
         return;
     }
     const double now = eng::Time::TimeAsDouble();
-    const Vector3 at = root->position();
+    // Where the mover is, at the height of a ragdoll's hips: a carrier's transform stands on the
+    // floor, its capsule's middle is about as high as those.
+    Vector3 at = root->position();
+    if (auto* carrier = static_cast<game::LarkspinCharacterController*>(eng::Object::Resolve(carrier_)))
+        if (eng::CapsuleCollider* capsule = carrier->myCapsule.Get()) at = at + capsule->center;
 
     // A mover knocked limp only stands up again once it lies still with its arms down, and a
     // held stick keeps it reaching and sliding: let go until it is back on its feet.
@@ -526,6 +556,10 @@ void PlayerBot::PlayLevel() {
         const Vector3 on = plate ? WorldSense::Centre(plates.front().volume) : at;
         if (!plate || (Flat(held->transform()->position()) - Flat(on)).Magnitude() < 0.45f) {
             goal_ = Goal::Throw;
+            if (eng::Object::Resolve(carrier_)) {
+                CarrierDrop(now);
+                return;
+            }
             input_.SetJoystick({});
             if (now >= throwCooldownUntil_ && PressThrowButton()) throwCooldownUntil_ = now + 1.0;
             return;
@@ -533,6 +567,21 @@ void PlayerBot::PlayLevel() {
         goalPoint = on;
         goalObject = plate;
         goal_ = Goal::CarryToThrowZone;
+    } else if (held && eng::Object::Resolve(carrier_)) {
+        // A carrier throws by itself once its sensor is inside a throw zone; in a level with a
+        // drop zone instead, it is walked in and the prop let go with a tap.
+        goal_ = Goal::CarryToThrowZone;
+        goalObject = CarrierDeliveryPoint(at, goalPoint);
+        if (!goalObject) {
+            input_.SetJoystick({});
+            goal_ = Goal::Wait;
+            return;
+        }
+        if (goalObject->CompareTag("DropTrigger") && InsideDropZone(goalObject)) {
+            goal_ = Goal::Throw;
+            CarrierDrop(now);
+            return;
+        }
     } else if (held) {
         // Only the left hand's hold is thrown, and only while that hand is inside a throw zone;
         // a prop in the right hand alone is walked into a delivery zone instead.
@@ -566,6 +615,7 @@ void PlayerBot::PlayLevel() {
             return;
         }
         goalPoint = goalObject->transform()->position();
+        dropStep_ = 0;
         // Behind a locked door or a shut gate: fetch what opens the way first.
         EnsureGrid();
         if (!grid_.empty() && !grid_.PathLength(at, goalPoint)) {
@@ -590,7 +640,10 @@ void PlayerBot::PlayLevel() {
         pathTarget_ = goalObject->Id();
     }
     Vector3 aim = goalPoint;
-    while (!path_.empty() && (Flat(path_.front()) - Flat(at)).Magnitude() < 0.7f) path_.erase(path_.begin());
+    // The ragdoll is aimed a little ahead along the path; a carrier turns at once and would
+    // cut a corner that way, so it aims at the next cell.
+    const float reached = eng::Object::Resolve(carrier_) ? kCarrierWaypoint : 0.7f;
+    while (!path_.empty() && (Flat(path_.front()) - Flat(at)).Magnitude() < reached) path_.erase(path_.begin());
     if (path_.size() > 1) aim = path_.front();
 
     // Progress watch: a goal that has not come closer for 2.5 s is walked away from sideways.
@@ -656,6 +709,53 @@ void PlayerBot::PlayLevel() {
     Punch((nearProp && unsticks_ > 0) || (!held && BreakableAhead(at)), now);
 }
 
+eng::GameObject* PlayerBot::CarrierDeliveryPoint(Vector3 at, Vector3& point) const {
+    auto* sensor = static_cast<game::CarrierSensor*>(eng::Object::Resolve(sensor_));
+    auto* grab = dynamic_cast<game::GrabController*>(sensor);
+    // The sensor throws while it is closer to a zone's object than the zone's scale: its
+    // position is the place to walk to. A grab sensor in a level without a throw point drops
+    // into the drop zone; a delivery pad counts a prop carried onto it.
+    eng::GameObject* zone = nullptr;
+    if (sensor && (!grab || grab->UseThrowPoint)) zone = Nearest(Resolved(throwZones_), at);
+    if (!zone && grab && grab->dropTrigger) zone = grab->dropTrigger->gameObject();
+    if (!zone) zone = Nearest(Resolved(pads_), at);
+    if (!zone) return nullptr;
+    auto* col = zone->GetComponent<eng::Collider>();
+    point = zone->CompareTag("ThrowTrigger") || !col ? zone->transform()->position() : col->bounds().center;
+    return zone;
+}
+
+bool PlayerBot::InsideDropZone(eng::GameObject* zone) const {
+    eng::Transform* root = MoverRoot(mover_, carrier_);
+    auto* col = zone->GetComponent<eng::Collider>();
+    if (!root || !col) return false;
+    const eng::Bounds b = col->bounds();
+    const Vector3 p = root->position();
+    return p.x >= b.Min().x && p.x <= b.Max().x && p.z >= b.Min().z && p.z <= b.Max().z;
+}
+
+void PlayerBot::CarrierDrop(double now) {
+    // A grab sensor lets go on a quick tap anywhere on the screen that is the first touch: the
+    // finger on the joystick comes off first, then a tap where no screen element is.
+    input_.SetJoystick({});
+    if (!dynamic_cast<game::GrabController*>(static_cast<game::CarrierSensor*>(eng::Object::Resolve(sensor_))))
+        return;  // the simple sensor never drops: the carrier just stands there
+    if (now < throwCooldownUntil_) return;
+    if (dropStep_ == 0) {
+        dropStep_ = 1;  // this frame the stick is let go
+        return;
+    }
+    const float w = static_cast<float>(eng::Screen::width()), h = static_cast<float>(eng::Screen::height());
+    for (const Vector2 p : {Vector2{w * 0.5f, h * 0.55f}, Vector2{w * 0.3f, h * 0.6f}, Vector2{w * 0.7f, h * 0.6f},
+                            Vector2{w * 0.5f, h * 0.75f}}) {
+        if (eng::Canvas::RaycastAll(p)) continue;
+        input_.TapAt(p);
+        break;
+    }
+    dropStep_ = 0;
+    throwCooldownUntil_ = now + 1.2;  // the sensor takes nothing for a second after a drop
+}
+
 void PlayerBot::Punch(bool wanted, double now) {
     // A prop that a walk into it did not catch (wedged against a wall, between the hands) gets
     // punched, the left hand first: a striking hand is flung forward at it, and may close on it.
@@ -681,24 +781,27 @@ void PlayerBot::Punch(bool wanted, double now) {
 void PlayerBot::BeforeFrame() {
     static const bool trace = std::getenv("TUMBLE_BOT_TRACE") != nullptr;
     if (trace && eng::Time::FrameCount() % 60 == 0) {
-        eng::Transform* r = MoverRoot(mover_);
+        eng::Transform* r = MoverRoot(mover_, carrier_);
         Vector3 p = r ? r->position() : Vector3();
         eng::GameObject* held = HeldProp();
         eng::Object* t = eng::Object::Resolve(target_);
         auto* tg = dynamic_cast<eng::GameObject*>(t);
         const Vector3 tp = tg ? tg->transform()->position() : Vector3();
         Vector3 next = path_.empty() ? Vector3() : path_.back();
+        const Vector3 first = path_.empty() ? Vector3() : path_.front();
+        const Vector2 stick = input_.joystick();
         eng::Log::Infof("bot: goal {} at ({:.1f}, {:.1f}, {:.1f}) holding {} target {}, {} waypoints to ({:.1f}, {:.1f}, "
-                        "{:.1f}), target at ({:.1f}, {:.1f}, {:.1f})",
+                        "{:.1f}), target at ({:.1f}, {:.1f}, {:.1f}), next ({:.1f}, {:.1f}), stick ({:.2f}, {:.2f})",
                         static_cast<int>(goal_), p.x, p.y, p.z, held ? held->name() : "-", t ? t->Name() : "-",
-                        path_.size(), next.x, next.y, next.z, tp.x, tp.y, tp.z);
+                        path_.size(), next.x, next.y, next.z, tp.x, tp.y, tp.z, first.x, first.z, stick.x, stick.y);
     }
     if (HandleScreens()) return;
     game::LevelManager* level = game::LevelManager::Instance();
     if (level && level->Id() != level_) {
         level_ = level->Id();
         LookUpLevel();
-    } else if (level && (!eng::Object::Resolve(mover_) || hands_.empty() || !eng::Object::Resolve(hands_.front()))) {
+    } else if (level && !eng::Object::Resolve(carrier_) &&
+               (!eng::Object::Resolve(mover_) || hands_.empty() || !eng::Object::Resolve(hands_.front()))) {
         LookUpLevel();  // the mover (with its hands) spawns after the level controller, and respawns
     }
     if (!level || level->hasPlayerWon || level->hasPlayerLost || eng::Time::TimeScale() < 0.5f) {

@@ -31,6 +31,7 @@ class Transform;
 namespace game {
 
 class HandContact;
+class LarkspinCharacterController;
 
 class PlayerBot : public eng::EngineSystem {
 public:
@@ -109,6 +110,16 @@ private:
     eng::GameObject* WeightFor(eng::Vector3 at) const;
     /// Whether an intact breakable object is within punching reach ahead of the mover.
     bool BreakableAhead(eng::Vector3 at) const;
+    /// A carrier's place to deliver the held prop: the nearest throw zone (the sensor throws
+    /// by itself inside it), else the drop zone, else a delivery pad; `point` is where to walk.
+    eng::GameObject* CarrierDeliveryPoint(eng::Vector3 at, eng::Vector3& point) const;
+    /// Whether the carrier stands inside a drop zone's box (seen from above).
+    bool InsideDropZone(eng::GameObject* zone) const;
+    /// Lets go of the carrier's prop as a player does: stick released, then a quick tap.
+    void CarrierDrop(double now);
+    eng::ObjectId carrier_;  ///< the level's carrier body, when the character is a carrier
+    eng::ObjectId sensor_;   ///< its grab sensor
+    int dropStep_ = 0;       ///< 1: the stick was let go for a drop's tap
     std::vector<eng::ObjectId> throwZones_;
     std::vector<eng::ObjectId> pads_;    ///< delivery zones
     std::vector<eng::ObjectId> tagged_;  ///< objects tagged "Prop" at the last look
