@@ -54,7 +54,8 @@ void RegisterUIManager() {
         .Field("MusicVolumeSlider", &UIManager::MusicVolumeSlider)
         .Field("SFXVolumeSlider", &UIManager::SFXVolumeSlider)
         .Field("InGameSettingsRestartButton", &UIManager::InGameSettingsRestartButton)
-        .Field("InGameSettingsHomeButton", &UIManager::InGameSettingsHomeButton);
+        .Field("InGameSettingsHomeButton", &UIManager::InGameSettingsHomeButton)
+        .Field("SettingsInGameRowHeight", &UIManager::SettingsInGameRowHeight);
 
     using eng::UiEvents;
     UiEvents::RegisterOperation<UIManager>("OnTapToPlay", &UIManager::OnTapToPlay);

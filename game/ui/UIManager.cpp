@@ -364,6 +364,12 @@ void UIManager::OnSettings() {
         SetTimeScale(kMenuTimeScale);
         isGamePaused = true;
     }
+    // Without the in-game row the panel closes up over it instead of keeping an empty band.
+    if (eng::RectTransform* panel = Settings ? Settings->GetComponent<eng::RectTransform>() : nullptr) {
+        if (settingsHeight_ < 0.0f) settingsHeight_ = panel->sizeDelta.y;
+        const float height = settingsHeight_ - (fromMainMenu ? SettingsInGameRowHeight : 0.0f);
+        if (panel->sizeDelta.y != height) panel->SetSizeDelta({panel->sizeDelta.x, height});
+    }
     SetShown(Settings, true);
     if (eng::Button* b = SettingsButton.Get()) b->gameObject()->SetActive(false);
     GameManager* gm = GameManager::Instance();

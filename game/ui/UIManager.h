@@ -100,6 +100,9 @@ public:
     eng::Handle<eng::Slider> SFXVolumeSlider;       ///< 0..100, the stored "sfxVolume"
     eng::Handle<eng::GameObject> InGameSettingsRestartButton;  ///< shown only when opened during play
     eng::Handle<eng::GameObject> InGameSettingsHomeButton;     ///< shown only when opened during play
+    /// Canvas units the settings panel is shorter when opened over the main menu, where the row
+    /// of the two in-game buttons is hidden (0 keeps its authored height).
+    float SettingsInGameRowHeight = 0.0f;
 
     // ---- run-time state ----
     std::shared_ptr<Unlockable> NextItemToUnlock;  ///< item this level advances, fetched at start (may be none)
@@ -216,7 +219,8 @@ private:
     bool isInstance_ = false;
     bool menuTimeScalePending_ = false;  ///< the start-up main menu re-applies 0.01 after every Start
     bool scrollListPending_ = false;     ///< the level list scrolls to the current level after its own Start
-    bool settingsOpen_ = false;          ///< from OnSettings until OnSettingsClose (the panel shrinks after)
+    bool settingsOpen_ = false;
+    float settingsHeight_ = -1.0f;       ///< the settings panel's authored height, taken when it first opens          ///< from OnSettings until OnSettingsClose (the panel shrinks after)
     eng::AdMediationSdk* sdk_ = nullptr; ///< the ad SDK subscribed to at start
 };
 

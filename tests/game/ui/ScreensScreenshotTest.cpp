@@ -249,8 +249,13 @@ TEST_P(ScreensScreenshot, MainMenu) {
 TEST_P(ScreensScreenshot, SettingsOverTheMainMenu) {
     eng::testing::ScreenshotImage pic = Shoot("settings_menu", Advanced, [](LevelScreensWorld& x) { x.ui->OnSettings(); }, 0.8);
     if (pic.rgb.empty()) return;
-    EXPECT_TRUE(Near(pic.At(Inside("Menu/Settings", {0.5f, 0.22f})), "#ffffff", 0.04f, "settings panel"));
+    // The white margin beside the rows (over the main menu the panel has no empty band).
+    EXPECT_TRUE(Near(pic.At(Inside("Menu/Settings", {0.035f, 0.5f})), "#ffffff", 0.04f, "settings panel"));
     EXPECT_TRUE(Near(pic.At(Inside("Menu/Settings/Ribbon", {0.03f, 0.55f})), "#3a8dff", 0.08f, "ribbon"));
+    // The footer right below the language row: the hidden in-game row left no gap.
+    const eng::UiRect footer = eng::Canvas::ScreenRect(w.Find("Menu/Settings/Footer")->GetComponent<eng::RectTransform>());
+    const eng::UiRect language = eng::Canvas::ScreenRect(w.Find("Menu/Settings/Language")->GetComponent<eng::RectTransform>());
+    EXPECT_LT(language.yMin() - footer.yMax(), language.height);
     // Every switch is on: green track beside its white knob.
     EXPECT_TRUE(Near(pic.At(Inside("Menu/Settings/Music/Switch", {0.2f, 0.5f})), "#3fcf5e", 0.08f, "music switch"));
     EXPECT_FALSE(w.Shown("Menu/Settings/Restart"));

@@ -181,6 +181,33 @@ TEST_F(ScreenFlow, SettingsOverTheMainMenuNeverTouchTheTimeScale) {
     EXPECT_FALSE(w.Shown(kSettings));
 }
 
+// Over the main menu the panel has no Restart and Home row and closes up over it; during play
+// it has its authored height again.
+TEST_F(ScreenFlow, TheSettingsPanelClosesUpOverTheMainMenuWithoutTheInGameRow) {
+    w.Boot();
+    w.gm->ShouldShowMainMenu = true;
+    w.OpenLevel();
+    auto* panel = w.Find(kSettings)->GetComponent<eng::RectTransform>();
+    auto* footer = w.Find(kSettings + "/Footer")->GetComponent<eng::RectTransform>();
+    auto* language = w.Find(kSettings + "/Language")->GetComponent<eng::RectTransform>();
+    ASSERT_TRUE(panel && footer && language);
+    const float authored = panel->sizeDelta.y;
+    ASSERT_GT(w.ui->SettingsInGameRowHeight, 0.0f);
+
+    w.Press(kSettingsButton);
+    w.RunReal(0.6);
+    EXPECT_FLOAT_EQ(panel->sizeDelta.y, authored - w.ui->SettingsInGameRowHeight);
+    EXPECT_LT(eng::Canvas::ScreenRect(footer).yMax(), eng::Canvas::ScreenRect(language).yMin())
+        << "the footer stays below the last row";
+    w.Press(kSettingsClose);
+    w.RunReal(0.6);
+
+    w.Press(kPlayButton);
+    w.Press(kSettingsButton);
+    w.RunReal(0.6);
+    EXPECT_FLOAT_EQ(panel->sizeDelta.y, authored) << "during play the row is there";
+}
+
 TEST_F(ScreenFlow, SettingsDuringPlayPauseAndResume) {
     Open(true);
     EXPECT_FALSE(w.ui->CoversLevel());
