@@ -1,5 +1,6 @@
 #include "engine/ui/FocusNavigation.h"
 
+#include <SDL.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Transform.h"
+#include "engine/render/InputDevices.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -295,6 +297,56 @@ TEST(FocusNavigation, ATogglePressedByTheFocusFlips) {
     EXPECT_FALSE(t->isOn);
     f.Press("joystick button 0");
     EXPECT_TRUE(t->isOn);
+}
+
+// The gamepad through the platform's own path: SDL controller events, as a pad sends them,
+// turned into input by the device layer, drive a panel.
+TEST(FocusNavigation, AGamepadDrivesAPanelThroughItsDeviceEvents) {
+    Screens f;
+    f.Add("Music", {0, 300})->focusFirst = true;
+    f.Add("Sound", {0, 100});
+    f.Add("Language", {0, -100});
+    Button* close = f.Add("Close", {350, 600}, nullptr, {120, 120});
+    close->backInput = BackInput::Gamepad;
+    InputDevices pad(&Input::State());
+    auto send = [&](SDL_Event e) {
+        pad.Handle(e);
+        f.s.runtime->Frame();
+    };
+    auto button = [&](SDL_GameControllerButton b, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = static_cast<Uint8>(b);
+        send(e);
+    };
+    auto stickY = [&](Sint16 v) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+        e.caxis.value = v;
+        send(e);
+    };
+    auto tap = [&](SDL_GameControllerButton b) {
+        button(b, true);
+        button(b, false);
+    };
+    f.s.runtime->Frame();
+    EXPECT_EQ(f.Focused(), "") << "nothing until the pad is used";
+    tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // the pad in use: the panel's main control
+    EXPECT_EQ(f.Focused(), "Music");
+    EXPECT_TRUE(f.nav().ringShown());
+    tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(f.Focused(), "Sound");
+    stickY(32000);  // stick down (SDL counts y downwards)
+    stickY(0);
+    EXPECT_EQ(f.Focused(), "Language");
+    stickY(-32000);
+    stickY(0);
+    EXPECT_EQ(f.Focused(), "Sound");
+    tap(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(f.clicks, std::vector<std::string>{"Sound"});
+    tap(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(f.clicks, (std::vector<std::string>{"Sound", "Close"})) << "B presses the back button";
 }
 
 // A list of eight buttons in a view that shows three, under a title button outside the list.
