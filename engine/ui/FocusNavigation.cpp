@@ -157,6 +157,7 @@ bool FocusNavigation::SetFocus(Selectable* s) {
         if (e.control == s && e.control->navigable && (e.reachable || (e.scroll && ViewReachable(e.scroll)))) {
             focus_ = s;
             shown_ = true;
+            pickedByDefault_ = false;
             if (e.scroll && !e.reachable) e.scroll->ScrollToShow(s->rectTransform());
             return true;
         }
@@ -227,6 +228,11 @@ void FocusNavigation::Update(EventSystem& owner) {
         return;
     }
     const bool acted = move || tab || submit;
+    // A focus the navigation chose itself gives way to a screen's main control that came up
+    // after it (a panel scaling in after the buttons beside it).
+    if (focus_ && pickedByDefault_ && !focus_.Get()->focusFirst)
+        for (const Entry& e : all)
+            if (TakesPart(e) && e.control->focusFirst) focus_ = e.control;
     if (!focus_) {
         // A key (or a keyboard or gamepad in use) brings the focus up; that first key only
         // shows where it is.
@@ -253,6 +259,7 @@ void FocusNavigation::Update(EventSystem& owner) {
 }
 
 void FocusNavigation::FocusDefault(const std::vector<Entry>& all) {
+    pickedByDefault_ = true;
     std::vector<const Entry*> part;
     for (const Entry& e : all)
         if (TakesPart(e)) part.push_back(&e);
@@ -267,6 +274,7 @@ void FocusNavigation::FocusDefault(const std::vector<Entry>& all) {
 }
 
 void FocusNavigation::Move(const std::vector<Entry>& all, Vector2 direction) {
+    pickedByDefault_ = false;
     Selectable* f = focus_.Get();
     const Entry* from = nullptr;
     for (const Entry& e : all)
@@ -303,6 +311,7 @@ void FocusNavigation::Move(const std::vector<Entry>& all, Vector2 direction) {
 }
 
 void FocusNavigation::Step(const std::vector<Entry>& all, int step) {
+    pickedByDefault_ = false;
     std::vector<const Entry*> part;
     for (const Entry& e : all)
         if (TakesPart(e)) part.push_back(&e);

@@ -88,6 +88,7 @@ private:
     Handle<GameObject> ringObject_;
     Handle<Image> ring_;
     bool shown_ = false;
+    bool pickedByDefault_ = false;  ///< the focus was placed by the navigation, not moved by the player
     Vector2 heldDirection_;
     float nextRepeat_ = 0.0f;   ///< real time of the next repeat of the held direction
     Vector2 pendingDirection_;  ///< a move tried again after a scroll view scrolled on

@@ -263,6 +263,28 @@ TEST(FocusNavigation, AGamepadInUseFocusesANewScreenAtOnceAndATapHidesTheRing) {
     EXPECT_EQ(f.Focused(), "Skip");
 }
 
+TEST(FocusNavigation, AScreensMainControlComingUpLateTakesTheFocusFromTheDefault) {
+    Screens f;
+    Input::State().NoteDevice(InputDevice::Gamepad);
+    f.Add("Home", {-400, 850});
+    Button* next = f.Add("Continue", {0, 0});
+    next->focusFirst = true;
+    next->gameObject()->SetActive(false);  // its panel is still scaling in
+    f.s.runtime->Frame();
+    EXPECT_EQ(f.Focused(), "Home");
+    next->gameObject()->SetActive(true);
+    f.s.runtime->Frame();
+    EXPECT_EQ(f.Focused(), "Continue");
+    // Once the player has moved the focus, a late main control leaves it where the player put it.
+    f.Press("up");
+    EXPECT_EQ(f.Focused(), "Home");
+    next->gameObject()->SetActive(false);
+    f.s.runtime->Frame();
+    next->gameObject()->SetActive(true);
+    f.s.runtime->Frame();
+    EXPECT_EQ(f.Focused(), "Home");
+}
+
 TEST(FocusNavigation, AHeldStickMovesOnceThenRepeatsAfterADelay) {
     Screens f;
     for (int i = 0; i < 6; ++i)

@@ -23,6 +23,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Window.h"
 #include "engine/services/offline/view/LocalAdView.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/gl/UiOverlay.h"
 #include "game/ui/ItemLayoutController.h"
 #include "tests/engine/render/ScreenshotImage.h"
@@ -299,6 +300,37 @@ TEST_P(ScreensScreenshot, WinScreen) {
     EXPECT_TRUE(Near(pic.At(Inside("Menu/Win/Panel/Progress Bar", {0.85f, 0.5f})), "#dfe3ee", 0.06f, "bar rest"));
     EXPECT_TRUE(Near(pic.At(Inside("Menu/Win/Panel/Claim/Claim Button", {0.04f, 0.6f})), "#8c5cff", 0.08f, "claim"));
     ExpectOnScreen("Menu/Win/Panel");
+}
+
+// With a gamepad in use the win screen opens with the focus ring on TAP TO CONTINUE: a yellow
+// band just outside the button, over the white panel.
+TEST_P(ScreensScreenshot, WinScreenWithTheGamepadsFocus) {
+    eng::testing::ScreenshotImage pic = Shoot("win_focus", Fresh, [](LevelScreensWorld& x) {
+        x.runtime.input().NoteDevice(eng::InputDevice::Gamepad);
+        x.Win();
+    }, 3.4);
+    if (pic.rgb.empty()) return;
+    const std::string continueButton = "Menu/Win/Panel/Continue/Continue Button";
+    eng::Selectable* focused = eng::EventSystem::current()->focusNavigation().focused();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->gameObject(), w.Find(continueButton)) << focused->gameObject()->name();
+    // The band's middle lies two pixels outside the button's edge; the yellowest of a few
+    // pixels across it, left and right of the button.
+    const eng::UiRect r = eng::Canvas::ScreenRect(w.Find(continueButton)->GetComponent<eng::RectTransform>());
+    for (float x : {r.xMin() - 2.0f, r.xMax() + 1.0f}) {
+        float bestBlue = 1.0f;
+        eng::Color best;
+        for (float dx = -3; dx <= 3; dx += 1) {
+            const eng::Color c = pic.At(x + dx, r.center().y);
+            if (c.r > 0.85f && c.g > 0.6f && c.b < bestBlue) {
+                bestBlue = c.b;
+                best = c;
+            }
+        }
+        EXPECT_LT(bestBlue, 0.6f) << "no yellow ring beside the button at x " << x;
+    }
+    // Away from the ring the panel is plain white.
+    EXPECT_TRUE(Near(pic.At(Inside("Menu/Win/Panel", {0.5f, 0.6f})), "#ffffff", 0.04f, "panel"));
 }
 
 TEST_P(ScreensScreenshot, LoseScreen) {
