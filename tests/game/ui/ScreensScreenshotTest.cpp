@@ -346,11 +346,16 @@ TEST_P(ScreensScreenshot, LoseScreen) {
 TEST_P(ScreensScreenshot, UnlockOffer) {
     eng::testing::ScreenshotImage pic = Shoot("offer", OfferDue,
                         [](LevelScreensWorld& x) {
+                            x.runtime.input().NoteDevice(eng::InputDevice::Gamepad);
                             x.Win();
                             x.ui->OnTapToContinue();
                         },
                         1.2);
     if (pic.rgb.empty()) return;
+    // With a gamepad in use the offer opens with the focus on its buy button.
+    eng::Selectable* focused = eng::EventSystem::current()->focusNavigation().focused();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->gameObject(), w.Find("Menu/Character Unlock/Panel/Buy/Buy Button")) << focused->gameObject()->name();
     EXPECT_TRUE(Near(pic.At(Inside("Menu/Character Unlock/Panel/Ribbon", {0.03f, 0.55f})), "#3a8dff", 0.08f, "ribbon"));
     // 480 coins cover the 150 price: the buy button is in full colour.
     EXPECT_TRUE(Near(pic.At(Inside("Menu/Character Unlock/Panel/Buy/Buy Button", {0.04f, 0.6f})), "#3fcf5e", 0.08f, "buy"));
