@@ -8,7 +8,8 @@
     check_run.py won-first-try SCENE LOG  a bot run started in SCENE won it without losing first
     check_run.py playground DATA LOG  a scripted visit to the Playground from the level's menu
     check_run.py won-and-shopped N DATA LOG  as won, and the bot bought an accessory it then wore
-    check_run.py shop DATA LOG       a scripted visit to the shop bought the cap and the mover wore it
+    check_run.py shop DATA LOG BEFORE  a scripted visit to the shop bought the cap and the mover wore it,
+                                     and paid for it from the coins of the save BEFORE it
     check_run.py character ID DATA LOG  --character ID was bought, equipped, saved and spawned
     check_run.py spawned ID LOG      the level spawned the character ID
     check_run.py carrier-won SCENE LOG  as won-first-try, and the carrier's footsteps, pick-ups and
@@ -205,11 +206,16 @@ def won_and_shopped(n, data, log):
     bought_and_worn(data, log, item)
 
 
-def shop(data, log):
+def shop(data, log, before):
+    with open(before, encoding="utf-8-sig") as f:
+        start = json.load(f)["coins"]
+    # The wins left at least the first level's 100 coins.
+    if start < 100:
+        fail("the wins before the visit left %d coins, not at least 100" % start)
     s = bought_and_worn(data, log, "hat_cap")
-    # 100 coins from the first level, 500 from the video, 150 for the cap.
-    if s["coins"] != 450:
-        fail("coins are %d, expected 450" % s["coins"])
+    # What the wins left, 500 from the video, 150 for the cap.
+    if s["coins"] != start + 500 - 150:
+        fail("coins are %d, expected %d (%d before the visit)" % (s["coins"], start + 350, start))
     with open(log, encoding="utf-8") as f:
         text = f.read()
     if " ERROR " in text:
