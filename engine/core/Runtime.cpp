@@ -4,6 +4,7 @@
 #include <cassert>
 #include <chrono>
 
+#include "engine/core/Check.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -35,6 +36,13 @@ Runtime::~Runtime() {
     active_.reset();
     persistent_.reset();
     scheduler_.reset();
+    // Then the modules' state, while this runtime is still current for their destructors (a
+    // system removing itself); state such a destructor makes again goes in the next round.
+    while (!locals_.empty()) {
+        auto locals = std::move(locals_);
+        locals_.clear();
+        locals.clear();
+    }
     gCurrent = previous_;
 }
 
@@ -69,7 +77,8 @@ void Runtime::EndActivationBatch() {
         std::vector<ObjectId> batch = std::move(pendingActivation_);
         pendingActivation_.clear();
         for (ObjectId id : batch)
-            if (auto* g = static_cast<GameObject*>(Object::Resolve(id)); g && g->activeInHierarchy()) g->RunActivation();
+            if (auto* g = static_cast<GameObject*>(Object::Resolve(id)); g && g->activeInHierarchy())
+                g->RunActivation();
     }
 }
 
@@ -85,7 +94,7 @@ void Runtime::MergeIncoming() {
     std::stable_sort(incoming_.begin(), incoming_.end(),
                      [](const Slot& a, const Slot& b) { return Before(a.order, a.sequence, b.order, b.sequence); });
     bool appendOnly = components_.empty() || !Before(incoming_.front().order, incoming_.front().sequence,
-                                                      components_.back().order, components_.back().sequence);
+                                                     components_.back().order, components_.back().sequence);
     if (appendOnly) {
         components_.insert(components_.end(), incoming_.begin(), incoming_.end());
     } else {
@@ -158,7 +167,8 @@ void Runtime::RunStarts() {
     while (!pendingStart_.empty()) {
         std::vector<Slot> batch = std::move(pendingStart_);
         pendingStart_.clear();
-        std::stable_sort(batch.begin(), batch.end(), [](const Slot& a, const Slot& b) { return a.sequence < b.sequence; });
+        std::stable_sort(batch.begin(), batch.end(),
+                         [](const Slot& a, const Slot& b) { return a.sequence < b.sequence; });
         for (const Slot& s : batch) {
             if (!Object::Resolve(s.id)) continue;
             Component* c = s.component;
@@ -299,6 +309,7 @@ void Runtime::DestroyNow(GameObject* g) {
     for (GameObject* x : tree) {
         for (size_t i = 0; i < x->components_.size(); ++i) {
             Component* c = x->components_[i].get();
+            c->destroyed_ = true;
             if (c->awoken_ && c != x->transform_) c->OnDestroy();
         }
     }
@@ -321,6 +332,8 @@ void Runtime::DestroyNow(GameObject* g) {
 }
 
 void Runtime::DestroyComponentNow(Component* c) {
+    ENG_CHECK(!c->destroyed_, "the component {} of \"{}\" was destroyed twice", typeid(*c).name(), c->gameObject_->Name());
+    c->destroyed_ = true;
     GameObject* g = c->gameObject_;
     scheduler_->StopAll(c);
     scheduler_->CancelInvoke(c, nullptr);

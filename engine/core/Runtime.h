@@ -108,6 +108,16 @@ public:
     }
     void SetInstance(std::type_index type, ObjectId id) { instances_[type] = id; }
 
+    /// State a module keeps for one runtime (its list of live objects, the current one, a
+    /// setting, a system it made): made on first use and destroyed with the runtime, after the
+    /// runtime's objects, so two runtimes share none of it. `T` is default-constructible.
+    template <class T>
+    T& Local() {
+        std::unique_ptr<LocalState>& slot = locals_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_unique<LocalOf<T>>();
+        return static_cast<LocalOf<T>*>(slot.get())->value;
+    }
+
     // ---- internal, used by GameObject and Component ----
     void RegisterComponent(Component* c);
     void QueueStart(Component* c);
@@ -118,6 +128,13 @@ public:
     void DestroyComponentNow(Component* c);
 
 private:
+    struct LocalState {
+        virtual ~LocalState() = default;
+    };
+    template <class T>
+    struct LocalOf final : LocalState {
+        T value{};
+    };
     void RunStarts();
     void ProcessDestroyQueue();
 
@@ -144,8 +161,8 @@ private:
         ClassCallbacks* callbacks = nullptr;  ///< what the component's class is known to have
     };
     std::unordered_map<std::type_index, ClassCallbacks> classCallbacks_;  ///< node-stable: slots point in
-    std::vector<Slot> components_;  ///< sorted by (order, sequence)
-    std::vector<Slot> incoming_;    ///< registered since the last merge
+    std::vector<Slot> components_;                                        ///< sorted by (order, sequence)
+    std::vector<Slot> incoming_;                                          ///< registered since the last merge
     std::vector<Slot> pendingStart_;
     /// Per callback (FixedUpdate, Update, LateUpdate): positions in components_ of the slots
     /// whose class is not known to lack it, so a pass does not step over the idle majority.
@@ -166,7 +183,8 @@ private:
     std::vector<ObjectId> pendingActivation_;
     std::vector<std::function<void()>> endOfFrame_;
     int activationBatch_ = 0;
-    std::unordered_map<std::type_index, ObjectId> instances_;  ///< see SingleInstance.h
+    std::unordered_map<std::type_index, ObjectId> instances_;                  ///< see SingleInstance.h
+    std::unordered_map<std::type_index, std::unique_ptr<LocalState>> locals_;  ///< see Local()
     int64_t nextSequence_ = 1;
     bool componentsDirty_ = false;
     bool quitRequested_ = false;

@@ -21,7 +21,10 @@ Tween::Tween(Object* target, float duration) : duration_(std::max(0.0f, duration
     createdFrame_ = Time::FrameCount();
 }
 
-Tween& Tween::SetEase(Ease e) { ease_ = e; return *this; }
+Tween& Tween::SetEase(Ease e) {
+    ease_ = e;
+    return *this;
+}
 Tween& Tween::SetLoops(int loops, LoopType type) {
     loops_ = loops < 0 ? -1 : std::max(1, loops);
     loopType_ = type;
@@ -32,11 +35,26 @@ Tween& Tween::SetDelay(float seconds) {
     if (!started_) delayLeft_ = delay_;
     return *this;
 }
-Tween& Tween::SetAutoKill(bool a) { autoKill_ = a; return *this; }
-Tween& Tween::SetIgnoreTimeScale(bool i) { ignoreTimeScale_ = i; return *this; }
-Tween& Tween::OnComplete(std::function<void()> cb) { onComplete_ = std::move(cb); return *this; }
-Tween& Tween::OnStepComplete(std::function<void()> cb) { onStepComplete_ = std::move(cb); return *this; }
-Tween& Tween::SetId(std::string id) { id_ = std::move(id); return *this; }
+Tween& Tween::SetAutoKill(bool a) {
+    autoKill_ = a;
+    return *this;
+}
+Tween& Tween::SetIgnoreTimeScale(bool i) {
+    ignoreTimeScale_ = i;
+    return *this;
+}
+Tween& Tween::OnComplete(std::function<void()> cb) {
+    onComplete_ = std::move(cb);
+    return *this;
+}
+Tween& Tween::OnStepComplete(std::function<void()> cb) {
+    onStepComplete_ = std::move(cb);
+    return *this;
+}
+Tween& Tween::SetId(std::string id) {
+    id_ = std::move(id);
+    return *this;
+}
 
 void Tween::Play() {
     if (!killed_ && !complete_) playing_ = true;
@@ -188,15 +206,19 @@ public:
     }
 };
 
-Handle<TweenRunner> g_runner;
+// The current runtime's runner.
+struct RunnerOfRuntime {
+    Handle<TweenRunner> handle;
+};
 
 TweenRunner* Runner() {
-    if (TweenRunner* r = g_runner.Get(); r && !r->IsDestroyRequested()) return r;
     Runtime* rt = Runtime::Current();
     if (!rt) return nullptr;
+    Handle<TweenRunner>& runner = rt->Local<RunnerOfRuntime>().handle;
+    if (TweenRunner* r = runner.Get(); r && !r->IsDestroyRequested()) return r;
     GameObject* g = GameObject::Create("[Tweens]", &rt->PersistentScene());
     TweenRunner* r = g->AddComponent<TweenRunner>();
-    g_runner = r;
+    runner = r;
     return r;
 }
 
@@ -256,8 +278,13 @@ private:
 class ShakeTween final : public Tween {
 public:
     ShakeTween(Transform* t, float duration, float strength, int vibrato, float randomness, bool snapping, bool fadeOut)
-        : Tween(t, duration), target_(t), strength_(strength), vibrato_(vibrato), randomness_(randomness),
-          snapping_(snapping), fadeOut_(fadeOut) {}
+        : Tween(t, duration),
+          target_(t),
+          strength_(strength),
+          vibrato_(vibrato),
+          randomness_(randomness),
+          snapping_(snapping),
+          fadeOut_(fadeOut) {}
 
 protected:
     void Capture() override {
@@ -354,14 +381,15 @@ TweenPtr Tweens::LocalRotate(Transform* t, Vector3 euler, float duration, Rotate
     return Own(std::make_shared<RotateTween>(t, duration, euler, mode));
 }
 
-TweenPtr Tweens::ShakePosition(Transform* t, float duration, float strength, int vibrato, float randomness, bool snapping,
-                               bool fadeOut) {
+TweenPtr Tweens::ShakePosition(Transform* t, float duration, float strength, int vibrato, float randomness,
+                               bool snapping, bool fadeOut) {
     TweenPtr tw = Own(std::make_shared<ShakeTween>(t, duration, strength, vibrato, randomness, snapping, fadeOut));
     tw->SetEase(Ease::Linear);  // the waypoints carry the motion; an ease would bunch them up
     return tw;
 }
 
-TweenPtr Tweens::To(Object* target, std::function<float()> getter, std::function<void(float)> setter, float to, float duration) {
+TweenPtr Tweens::To(Object* target, std::function<float()> getter, std::function<void(float)> setter, float to,
+                    float duration) {
     return Own(std::make_shared<ValueTween<float>>(target, duration, std::move(getter), std::move(setter), to));
 }
 

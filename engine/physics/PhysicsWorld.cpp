@@ -1,6 +1,5 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "engine/physics/Collider.h"
@@ -10,13 +9,10 @@ namespace eng {
 
 namespace {
 
-// Worlds that Ensure created, one per runtime. The runtime has no place to own a system, so the
-// world lives here; one left behind by a destroyed runtime is replaced when a new runtime at the
-// same address asks (by then every component of the old one has unregistered).
-std::vector<std::unique_ptr<PhysicsWorld>>& Owned() {
-    static std::vector<std::unique_ptr<PhysicsWorld>> worlds;
-    return worlds;
-}
+// The world Ensure made for a runtime, which owns it and destroys it after its objects.
+struct EnsuredWorld {
+    std::unique_ptr<PhysicsWorld> world;
+};
 
 }  // namespace
 
@@ -27,8 +23,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime, const PhysicsSettings& settings)
 
 PhysicsWorld::~PhysicsWorld() {
     impl_.reset();
-    // A registry-owned world outlives its runtime (it is dropped later), so it must not touch it.
-    if (!ownedByRegistry_) runtime_.RemoveSystem(this);
+    runtime_.RemoveSystem(this);
 }
 
 PhysicsWorld* PhysicsWorld::Current() {
@@ -38,13 +33,9 @@ PhysicsWorld* PhysicsWorld::Current() {
 
 PhysicsWorld& PhysicsWorld::Ensure(Runtime& runtime) {
     if (PhysicsWorld* w = runtime.GetSystem<PhysicsWorld>()) return *w;
-    auto& owned = Owned();
-    owned.erase(std::remove_if(owned.begin(), owned.end(), [&runtime](const auto& w) { return &w->runtime_ == &runtime; }),
-                owned.end());
-    auto world = std::make_unique<PhysicsWorld>(runtime);
-    world->ownedByRegistry_ = true;
-    owned.push_back(std::move(world));
-    return *owned.back();
+    std::unique_ptr<PhysicsWorld>& world = runtime.Local<EnsuredWorld>().world;
+    world = std::make_unique<PhysicsWorld>(runtime);
+    return *world;
 }
 
 void PhysicsWorld::FixedStep(float dt) { impl_->Step(dt); }

@@ -42,9 +42,9 @@ struct PhysicsSettings {
     float jointWarmStart = 0.8f;
     float sleepLinearVelocity = 0.1f;   ///< m/s; below this (and the angular one) for 2 s a body sleeps
     float sleepAngularVelocity = 0.1f;  ///< rad/s
-    float contactOffset = 0.01f;      ///< m; closer than this counts as touching
-    bool queriesHitTriggers = true;   ///< casts report triggers by default
-    float jointErp = 0.6f;            ///< share of a locked or limit error corrected per step, 0..1
+    float contactOffset = 0.01f;        ///< m; closer than this counts as touching
+    bool queriesHitTriggers = true;     ///< casts report triggers by default
+    float jointErp = 0.6f;              ///< share of a locked or limit error corrected per step, 0..1
     /// A drive row whose relative softness (CFM) would exceed this is applied as an explicit
     /// torque instead; the solver diverges as it approaches 1.
     float explicitDriveCfm = 0.8f;
@@ -99,7 +99,6 @@ private:
     friend class detail::WorldImpl;
     Runtime& runtime_;
     std::unique_ptr<detail::WorldImpl> impl_;
-    bool ownedByRegistry_ = false;
 };
 
 }  // namespace eng

@@ -17,15 +17,21 @@ namespace eng {
 
 namespace {
 
-Vector2 g_screenOverride;
+// What the canvases of one runtime share.
+struct CanvasState {
+    /// Enabled canvases in enabling order: drawing and ray casts walk these instead of every object.
+    std::vector<Handle<Canvas>> enabled;
+    Vector2 screenOverride;
+};
 
-// Enabled canvases in enabling order: drawing and ray casts walk these instead of every object.
-std::vector<Handle<Canvas>>& Enabled() {
-    static std::vector<Handle<Canvas>> list;
-    return list;
+CanvasState* State() {
+    Runtime* rt = Runtime::Current();
+    return rt ? &rt->Local<CanvasState>() : nullptr;
 }
 
-Matrix4x4 LocalMatrix(const Transform* t) { return Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale()); }
+Matrix4x4 LocalMatrix(const Transform* t) {
+    return Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+}
 
 template <class T>
 T* EnabledComponent(const GameObject* g) {
@@ -77,10 +83,13 @@ void Walk(GameObject* g, const WalkState& parent, bool isRoot, const Matrix4x4& 
 
 }  // namespace
 
-void Canvas::SetScreenSizeOverride(Vector2 size) { g_screenOverride = size; }
+void Canvas::SetScreenSizeOverride(Vector2 size) {
+    if (CanvasState* s = State()) s->screenOverride = size;
+}
 
 Vector2 Canvas::ScreenSize() const {
-    if (g_screenOverride.x > 0 && g_screenOverride.y > 0) return g_screenOverride;
+    if (const CanvasState* s = State(); s && s->screenOverride.x > 0 && s->screenOverride.y > 0)
+        return s->screenOverride;
     return {static_cast<float>(std::max(1, Screen::width())), static_cast<float>(std::max(1, Screen::height()))};
 }
 
@@ -123,13 +132,15 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-    auto& list = Enabled();
-    std::erase_if(list, [this](const Handle<Canvas>& h) { return !h || h.Get() == this; });
-    list.push_back(this);
+    CanvasState* s = State();
+    if (!s) return;
+    std::erase_if(s->enabled, [this](const Handle<Canvas>& h) { return !h || h.Get() == this; });
+    s->enabled.push_back(this);
 }
 
 void Canvas::OnDisable() {
-    std::erase_if(Enabled(), [this](const Handle<Canvas>& h) { return !h || h.Get() == this; });
+    if (CanvasState* s = State())
+        std::erase_if(s->enabled, [this](const Handle<Canvas>& h) { return !h || h.Get() == this; });
 }
 
 Matrix4x4 Canvas::ScreenFromCanvas() const {
@@ -250,8 +261,11 @@ GameObject* Canvas::Raycast(Vector2 screen) {
 
 std::vector<Canvas*> Canvas::RootCanvases() {
     std::vector<Canvas*> out;
-    for (const Handle<Canvas>& h : Enabled())
-        if (Canvas* c = h.Get(); c && !c->IsDestroyRequested() && c->isActiveAndEnabled() && c->IsRoot()) out.push_back(c);
+    const CanvasState* s = State();
+    if (!s) return out;
+    for (const Handle<Canvas>& h : s->enabled)
+        if (Canvas* c = h.Get(); c && !c->IsDestroyRequested() && c->isActiveAndEnabled() && c->IsRoot())
+            out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
@@ -283,7 +297,8 @@ bool Canvas::ElementToScreen(const RectTransform* rt, Affine2& out) {
     Canvas* root = RootOf(rt->gameObject());
     if (!root) return false;
     Matrix4x4 m = Matrix4x4::Identity();
-    for (Transform* t = rt->transform(); t && t->gameObject() != root->gameObject(); t = t->parent()) m = LocalMatrix(t) * m;
+    for (Transform* t = rt->transform(); t && t->gameObject() != root->gameObject(); t = t->parent())
+        m = LocalMatrix(t) * m;
     out = Affine2::FromMatrix(root->ScreenFromCanvas() * m);
     return true;
 }

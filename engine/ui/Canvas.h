@@ -30,12 +30,12 @@ enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
 
 class Canvas : public Component {
 public:
-    int32_t sortingOrder = 0;                                  ///< higher draws on top
+    int32_t sortingOrder = 0;  ///< higher draws on top
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
-    Vector2 referenceResolution{1080.0f, 1920.0f};             ///< canvas units of the design
+    Vector2 referenceResolution{1080.0f, 1920.0f};  ///< canvas units of the design
     ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
-    float matchWidthOrHeight = 0.5f;                           ///< 0..1, MatchWidthOrHeight only
-    float constantScaleFactor = 1.0f;                          ///< ConstantPixelSize only
+    float matchWidthOrHeight = 0.5f;   ///< 0..1, MatchWidthOrHeight only
+    float constantScaleFactor = 1.0f;  ///< ConstantPixelSize only
 
     /// Screen size in pixels (the engine's Screen, or the override below).
     Vector2 ScreenSize() const;
@@ -75,7 +75,8 @@ public:
     static bool SetScreenPosition(RectTransform* rt, Vector2 screen);
     /// Screen point of an element's pivot.
     static std::optional<Vector2> ScreenPosition(const RectTransform* rt);
-    /// Uses this size instead of the engine's Screen (0, 0 clears it); for tests and tools.
+    /// Uses this size instead of the engine's Screen for the current runtime's canvases (0, 0
+    /// clears it; a new runtime starts without one); for tests and tools.
     static void SetScreenSizeOverride(Vector2 size);
 
 private:

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
 
@@ -29,17 +30,27 @@ Component* FindHandler(GameObject* g, bool drag) {
 }  // namespace
 
 namespace {
-Handle<EventSystem> g_current;
+// The router of the current runtime's taps.
+struct CurrentEventSystem {
+    Handle<EventSystem> handle;
+};
+Handle<EventSystem>* Current() {
+    Runtime* rt = Runtime::Current();
+    return rt ? &rt->Local<CurrentEventSystem>().handle : nullptr;
 }
+}  // namespace
 
 EventSystem* EventSystem::current() {
-    if (EventSystem* e = g_current.Get(); e && !e->IsDestroyRequested() && e->isActiveAndEnabled()) return e;
-    g_current = FindObjectOfType<EventSystem>();
-    return g_current.Get();
+    Handle<EventSystem>* h = Current();
+    if (!h) return nullptr;
+    if (EventSystem* e = h->Get(); e && !e->IsDestroyRequested() && e->isActiveAndEnabled()) return e;
+    *h = FindObjectOfType<EventSystem>();
+    return h->Get();
 }
 
 void EventSystem::OnEnable() {
-    if (!current()) g_current = this;
+    if (!current())
+        if (Handle<EventSystem>* h = Current()) *h = this;
 }
 
 bool EventSystem::IsPointerOverUi(int pointerId) const {
@@ -102,7 +113,7 @@ void EventSystem::Update() {
 }
 
 void EventSystem::OnDisable() {
-    if (g_current.Get() == this) g_current.Reset();
+    if (Handle<EventSystem>* h = Current(); h && h->Get() == this) h->Reset();
     std::vector<std::pair<int, Vector2>> open;
     for (const auto& [id, p] : pointers_) open.emplace_back(id, p.lastPosition);
     for (auto& [id, pos] : open) PointerUp(id, pos);
@@ -175,7 +186,8 @@ void EventSystem::PointerUp(int id, Vector2 pos) {
         if (Component* drag = p.drag.Get()) AsHandler(drag)->OnEndDrag(e);
     if (Component* press = p.press.Get()) {
         AsHandler(press)->OnPointerUp(e);
-        if (p.eligibleForClick && FindHandler(Canvas::RaycastAll(pos), false) == press) AsHandler(press)->OnPointerClick(e);
+        if (p.eligibleForClick && FindHandler(Canvas::RaycastAll(pos), false) == press)
+            AsHandler(press)->OnPointerClick(e);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/core/SingleInstance.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Localization.h"
 #include "engine/ui/RectTransform.h"
@@ -17,11 +18,6 @@ namespace eng {
 
 namespace {
 
-Handle<FrameTimeReadout>& TheReadout() {
-    static Handle<FrameTimeReadout> readout;
-    return readout;
-}
-
 void ReplaceAll(std::string& s, std::string_view what, const std::string& with) {
     for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
         s.replace(at, what.size(), with);
@@ -30,7 +26,7 @@ void ReplaceAll(std::string& s, std::string_view what, const std::string& with) 
 }  // namespace
 
 FrameTimeReadout* FrameTimeReadout::Create() {
-    if (FrameTimeReadout* r = TheReadout().Get()) return r;
+    if (FrameTimeReadout* r = SingleInstance<FrameTimeReadout>::Get()) return r;
     Runtime* rt = Runtime::Current();
     if (!rt) return nullptr;
     GameObject* root = GameObject::Create("Frame Time Readout", &rt->PersistentScene());
@@ -41,7 +37,7 @@ FrameTimeReadout* FrameTimeReadout::Create() {
     canvas->screenMatchMode = ScreenMatchMode::Expand;
     FrameTimeReadout* readout = root->AddComponent<FrameTimeReadout>();
     readout->Build();
-    TheReadout() = readout;
+    SingleInstance<FrameTimeReadout>::Claim(readout);
     return readout;
 }
 

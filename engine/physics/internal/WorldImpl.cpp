@@ -85,13 +85,23 @@ void ContactEnded(btPersistentManifold* const& manifold) {
     if (const ProxyRecord* r = RecordOf(a); r && r->world) r->world->InvalidateStillContacts();
 }
 
+// Bullet takes these as process globals. They hold no state: each finds its world through the
+// bodies' records, so every world of the process shares them safely; installed once.
+void InstallContactCallbacks() {
+    static const bool installed = [] {
+        gCalculateCombinedFrictionCallback = &AverageFriction;
+        gCalculateCombinedRestitutionCallback = &AverageRestitution;
+        gContactAddedCallback = &CombinePerPoint;
+        gContactEndedCallback = &ContactEnded;
+        return true;
+    }();
+    (void)installed;
+}
+
 }  // namespace
 
 WorldImpl::WorldImpl(PhysicsWorld& owner, const PhysicsSettings& s) : settings(s), owner_(owner) {
-    gCalculateCombinedFrictionCallback = &AverageFriction;
-    gCalculateCombinedRestitutionCallback = &AverageRestitution;
-    gContactAddedCallback = &CombinePerPoint;
-    gContactEndedCallback = &ContactEnded;
+    InstallContactCallbacks();
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();

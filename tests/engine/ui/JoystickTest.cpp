@@ -46,7 +46,7 @@ TEST(Joystick, DeflectionFollowsAScriptedTouch) {
         {{375, 400}, {0.5f, 0.0f}},
         {{300, 250}, {0.0f, -1.0f}},
         {{300 + 75, 400 + 75}, {0.5f, 0.5f}},
-        {{900, 400}, {1.0f, 0.0f}},                      // far past the ring: clamped to the unit circle
+        {{900, 400}, {1.0f, 0.0f}},  // far past the ring: clamped to the unit circle
         {{300 - 300, 400 + 300}, {-0.70710677f, 0.70710677f}},
     };
     for (const Case& c : cases) {
@@ -76,7 +76,6 @@ TEST(Joystick, AppearsUnderTheFingerOnACanvasSizedAfterIt) {
     Vector2 c = UiTestScene::CenterOf(stick->background.Get());
     EXPECT_NEAR(c.x, 200, 0.01f);
     EXPECT_NEAR(c.y, 300, 0.01f);
-    Canvas::SetScreenSizeOverride({0, 0});
 }
 
 TEST(Joystick, TouchesAboveItsZoneDoNothing) {

@@ -24,11 +24,11 @@ struct SceneFileTest : ::testing::Test {
         RegisterUiTypes();
         runtime = std::make_unique<Runtime>();
         Canvas::SetScreenSizeOverride({1080, 1920});
-        auto roots = SceneLoader::LoadInto(TUMBLE_UI_FIXTURES "/ui_screen.json", DataFileKind::Scene, runtime->ActiveScene());
+        auto roots =
+            SceneLoader::LoadInto(TUMBLE_UI_FIXTURES "/ui_screen.json", DataFileKind::Scene, runtime->ActiveScene());
         ASSERT_EQ(roots.size(), 1u);
         runtime->Frame();
     }
-    void TearDown() override { Canvas::SetScreenSizeOverride({0, 0}); }
     template <class T>
     T* Get(const char* path) {
         GameObject* g = GameObject::Find(path);
@@ -66,7 +66,8 @@ TEST_F(SceneFileTest, LoadsEveryFieldWithoutProblems) {
     Joystick* stick = Get<Joystick>("Canvas/Joystick");
     ASSERT_NE(stick, nullptr);
     // The stick hides its ring until touched, so look it up below the joystick.
-    EXPECT_EQ(stick->handle.Get(), stick->transform()->Find("Background/Handle")->gameObject()->GetComponent<RectTransform>());
+    EXPECT_EQ(stick->handle.Get(),
+              stick->transform()->Find("Background/Handle")->gameObject()->GetComponent<RectTransform>());
 }
 
 TEST_F(SceneFileTest, TheAuthoredEventListsRunWhenTapped) {

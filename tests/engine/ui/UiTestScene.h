@@ -26,7 +26,6 @@ struct UiTestScene {
         canvas = canvasObject->GetComponent<Canvas>();
         canvas->UpdateLayout();
     }
-    ~UiTestScene() { Canvas::SetScreenSizeOverride({0, 0}); }
 
     Transform* root() const { return canvasObject->transform(); }
     /// A press-and-release at a screen point, one frame each.

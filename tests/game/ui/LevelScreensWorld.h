@@ -89,7 +89,6 @@ struct LevelScreensWorld {
     ~LevelScreensWorld() {
         runtime.UnloadAll();
         services.reset();
-        eng::Canvas::SetScreenSizeOverride({0, 0});
         eng::Audio::SetPaused(false);
         game::SoundManager::Instance.Reset();
         game::PlayerData::Reset();
@@ -211,7 +210,9 @@ struct LevelScreensWorld {
     bool AudioPaused() const { return eng::Audio::IsPaused(); }
     /// Plays of `sound` so far: the sound manager has no clips, so each play that gets a pooled
     /// sound object logs that the sound was not found.
-    int Plays(game::Sound sound) const { return log.Count(std::string("Sound ") + game::SoundName(sound) + " not found!"); }
+    int Plays(game::Sound sound) const {
+        return log.Count(std::string("Sound ") + game::SoundName(sound) + " not found!");
+    }
     std::shared_ptr<game::Unlockable> Item(const std::string& id) const {
         for (const auto& a : gm->Accessories())
             if (a->uniqueID == id) return a;

@@ -47,7 +47,6 @@ public:
     ~LocalAdViewTest() override {
         runtime.UnloadAll();
         services.reset();
-        Canvas::SetScreenSizeOverride({0, 0});
     }
 
     /// The network with one unit of each format loaded, and the view over it.
@@ -231,10 +230,10 @@ TEST_F(LocalAdViewTest, BannerStripFollowsTheBannerAndItsPosition) {
         float x;  ///< expected left edge, pixels
         float y;  ///< expected lower edge, pixels
     };
-    for (const Case& c : {Case{BannerPosition::TopCenter, kScreen.x, 0, kScreen.y - 50},
-                          Case{BannerPosition::TopLeft, 320, 0, kScreen.y - 50},
-                          Case{BannerPosition::BottomRight, 320, kScreen.x - 320, 0},
-                          Case{BannerPosition::BottomCenter, 2000, 0, 0}}) {
+    for (const Case& c :
+         {Case{BannerPosition::TopCenter, kScreen.x, 0, kScreen.y - 50},
+          Case{BannerPosition::TopLeft, 320, 0, kScreen.y - 50},
+          Case{BannerPosition::BottomRight, 320, kScreen.x - 320, 0}, Case{BannerPosition::BottomCenter, 2000, 0, 0}}) {
         SCOPED_TRACE(static_cast<int>(c.position));
         net->RequestBanner(kBanner, c.position, c.width, 50.0f);
         runtime.Frame();
