@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/audio/AudioClip.h"
+#include "tests/engine/core/TempDataDir.h"
 
 namespace {
 
@@ -154,14 +155,14 @@ TEST(AudioClipTest, TakesWhatIsThereWhenTheDataChunkIsCutShort) {
 }
 
 TEST(AudioClipTest, LoadsFilesByContentAndNamesThemAfterTheFile) {
-    auto dir = std::filesystem::temp_directory_path() / ("tumble_audio_clip_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    eng::testing::TempDir folder("audio-clip");
+    const std::filesystem::path& dir = folder.path();
     auto wav = dir / "Blip.wav";
     std::vector<uint8_t> data(16000);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 + i / 256);
     const std::vector<uint8_t> wavBytes = MakeWav(Layout(1, 1, 16, data));
-    std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(wavBytes.data()),
-                                               static_cast<std::streamsize>(wavBytes.size()));
+    std::ofstream(wav, std::ios::binary)
+        .write(reinterpret_cast<const char*>(wavBytes.data()), static_cast<std::streamsize>(wavBytes.size()));
     auto junk = dir / "Junk.wav";
     std::ofstream(junk) << "this is not audio";
 
@@ -170,7 +171,8 @@ TEST(AudioClipTest, LoadsFilesByContentAndNamesThemAfterTheFile) {
     ASSERT_TRUE(clip) << error;
     EXPECT_EQ(clip->name(), "Blip");
     EXPECT_FLOAT_EQ(clip->length(), 1.0f);
-    EXPECT_EQ(clip->samples(), AudioClip::DecodeWav(wavBytes, "Blip.wav")->samples()) << "every byte of the file was read";
+    EXPECT_EQ(clip->samples(), AudioClip::DecodeWav(wavBytes, "Blip.wav")->samples())
+        << "every byte of the file was read";
 
     auto ogg = AudioClip::LoadFile(std::filesystem::path(TUMBLE_AUDIO_FIXTURES) / "tone.ogg", &error);
     ASSERT_TRUE(ogg) << error;
@@ -185,7 +187,6 @@ TEST(AudioClipTest, LoadsFilesByContentAndNamesThemAfterTheFile) {
     EXPECT_NE(error.find("neither a WAVE nor an Ogg Vorbis file"), std::string::npos);
     EXPECT_FALSE(AudioClip::LoadFile(dir / "Missing.wav", &error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(AudioClipTest, FromSamplesDropsAPartialFrame) {

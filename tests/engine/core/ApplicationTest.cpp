@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/core/Application.h"
+#include "tests/engine/core/TempDataDir.h"
 
 namespace fs = std::filesystem;
 
@@ -13,16 +14,14 @@ namespace {
 class InstalledDataPathTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("tumble-install-" + std::to_string(::getpid()));
-        fs::remove_all(root);
         fs::create_directories(root / "full/bin");
         fs::create_directories(root / "full/share/tumble-movers/assets");
         fs::create_directories(root / "bare/bin");
         fs::create_directories(root / "noassets/bin");
         fs::create_directories(root / "noassets/share/tumble-movers/generated");
     }
-    void TearDown() override { fs::remove_all(root); }
-    fs::path root;
+    eng::testing::TempDir folder{"install"};
+    const fs::path& root = folder.path();
 };
 
 TEST_F(InstalledDataPathTest, FoundOnlyWhereTheAssetsAreInstalled) {

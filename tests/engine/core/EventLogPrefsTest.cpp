@@ -8,6 +8,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
+#include "tests/engine/core/TempDataDir.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -65,15 +66,8 @@ TEST(Log, CaptureSeesExactLines) {
 namespace {
 class TempDataDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tumble-core-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        ASSERT_TRUE(Application::SetPersistentDataPath(dir));
-        PlayerPrefs::Reload();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    eng::testing::TempDataDir data{"core"};
+    const fs::path& dir = data.path();
 };
 }  // namespace
 
@@ -93,8 +87,12 @@ TEST_F(TempDataDir, PrefsBeyondThirtyTwoBitsTakeTheirDefault) {
         const char* value;
         int expected;
     };
-    for (Case c : {Case{"2147483648", 7}, {"-2147483649", 7}, {"18446744073709551615", 7}, {"-9223372036854775808", 7},
-                   {"2147483647", 2147483647}, {"-2147483648", -2147483648}}) {
+    for (Case c : {Case{"2147483648", 7},
+                   {"-2147483649", 7},
+                   {"18446744073709551615", 7},
+                   {"-9223372036854775808", 7},
+                   {"2147483647", 2147483647},
+                   {"-2147483648", -2147483648}}) {
         std::ofstream(dir / "settings.json") << "{\"isMusicOn\": 0, \"big\": " << c.value << "}";
         Log::Capture cap;
         PlayerPrefs::Reload();
@@ -196,7 +194,8 @@ TEST_F(TempDataDir, UnwritableFolderIsUsedAndReported) {
 }
 
 TEST(DataFolder, AtomicWriteReplacesWholeFile) {
-    fs::path f = fs::temp_directory_path() / ("tumble-atomic-" + std::to_string(::getpid()));
+    eng::testing::TempDir folder("atomic");
+    fs::path f = folder / "file";
     ASSERT_TRUE(WriteFileAtomically(f, "first"));
     ASSERT_TRUE(WriteFileAtomically(f, "second"));
     std::string s;
@@ -205,5 +204,4 @@ TEST(DataFolder, AtomicWriteReplacesWholeFile) {
     std::string err;
     EXPECT_FALSE(WriteFileAtomically("/proc/nope/file", "x", &err));
     EXPECT_FALSE(err.empty());
-    fs::remove(f);
 }

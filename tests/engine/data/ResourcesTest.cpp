@@ -9,6 +9,7 @@
 #include "engine/data/DataAsset.h"
 #include "engine/data/Resources.h"
 #include "tests/engine/data/TestTypes.h"
+#include "tests/engine/core/TempDataDir.h"
 
 using namespace eng;
 using namespace datatest;
@@ -52,8 +53,6 @@ protected:
         }
         gCountedLoads = 0;
         gCountedFails = false;
-        root = fs::temp_directory_path() / ("tumble-resources-" + std::to_string(::getpid()));
-        fs::remove_all(root);
         fs::create_directories(root / "a" / "Characters");
         fs::create_directories(root / "b" / "Characters");
         Write(root / "a" / "Characters" / "Hero.cnt", "from a");
@@ -63,14 +62,12 @@ protected:
         Write(root / "save.cnt", "secret");  // outside both roots
         Resources::SetRoots({root / "a", root / "b"});
     }
-    void TearDown() override {
-        Resources::SetRoots({});
-        fs::remove_all(root);
-    }
+    void TearDown() override { Resources::SetRoots({}); }
     static void Write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 
     Runtime runtime;
-    fs::path root;
+    eng::testing::TempDir folder{"resources"};
+    const fs::path& root = folder.path();
 };
 
 TEST_F(ResourcesTest, LoadsOnceAndCaches) {
@@ -140,17 +137,15 @@ TEST_P(UnsafePathTest, RefusedWithAnErrorLineAndNothingOpened) {
     EXPECT_THAT(capture.Lines()[0].text, HasSubstr(c.reason));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, UnsafePathTest,
-    ::testing::Values(UnsafeCase{"ParentOfRoot", "../save", "\"..\""},
-                      UnsafeCase{"Absolute", "/etc/passwd", "absolute"},
-                      UnsafeCase{"BackOutThroughAFolder", "Characters/../../x", "\"..\""},
-                      UnsafeCase{"DotDotInside", "Characters/../Characters/Hero", "\"..\""},
-                      UnsafeCase{"Backslash", "Characters\\..\\..\\save", "backslash"},
-                      UnsafeCase{"Nul", std::string("Characters/Hero\0../../save", 26), "NUL"},
-                      UnsafeCase{"Empty", "", "empty"},
-                      UnsafeCase{"OnlyDots", "./.", "no file"}),
-    [](const auto& tp) { return tp.param.name; });
+INSTANTIATE_TEST_SUITE_P(Paths, UnsafePathTest,
+                         ::testing::Values(UnsafeCase{"ParentOfRoot", "../save", "\"..\""},
+                                           UnsafeCase{"Absolute", "/etc/passwd", "absolute"},
+                                           UnsafeCase{"BackOutThroughAFolder", "Characters/../../x", "\"..\""},
+                                           UnsafeCase{"DotDotInside", "Characters/../Characters/Hero", "\"..\""},
+                                           UnsafeCase{"Backslash", "Characters\\..\\..\\save", "backslash"},
+                                           UnsafeCase{"Nul", std::string("Characters/Hero\0../../save", 26), "NUL"},
+                                           UnsafeCase{"Empty", "", "empty"}, UnsafeCase{"OnlyDots", "./.", "no file"}),
+                         [](const auto& tp) { return tp.param.name; });
 
 TEST_F(ResourcesTest, NulIsShownEscapedInTheLog) {
     Log::Capture capture;
@@ -183,13 +178,15 @@ TEST_F(ResourcesTest, DataAssetLoadsItsRecordsAndReportsProblems) {
     ASSERT_EQ(cat->entries.size(), 2u);
     EXPECT_EQ(cat->entries[1].clip, "b");
     EXPECT_FLOAT_EQ(cat->entries[1].volume, 1.0f);
-    EXPECT_TRUE(capture.ContainsPart("Cat.asset.json: $.entries[1].volume: field 'volume' of SoundRecord: expected a number"));
+    EXPECT_TRUE(
+        capture.ContainsPart("Cat.asset.json: $.entries[1].volume: field 'volume' of SoundRecord: expected a number"));
     EXPECT_FALSE(Resources::Load<Catalogue>("Other"));
     EXPECT_TRUE(capture.ContainsPart("this file holds a SomethingElse, expected a Catalogue"));
 }
 
 TEST_F(ResourcesTest, TemplateThatContainsItselfIsRefused) {
-    Write(root / "a" / "Loop.prefab.json", R"({"root": {"name": "Loop", "children": [{"name": "Again", "template": "Loop"}]}})");
+    Write(root / "a" / "Loop.prefab.json",
+          R"({"root": {"name": "Loop", "children": [{"name": "Again", "template": "Loop"}]}})");
     Log::Capture capture;
     auto loop = Resources::Load<Prefab>("Loop");
     ASSERT_TRUE(loop) << "the rest of the template still loads";

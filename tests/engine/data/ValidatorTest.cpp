@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/data/Validator.h"
 #include "tests/engine/data/TestTypes.h"
+#include "tests/engine/core/TempDataDir.h"
 
 using namespace eng;
 using namespace datatest;
@@ -35,27 +36,30 @@ TEST(Validator, ReportsEveryPlantedFaultAndExitsOne) {
     ASSERT_FALSE(lines.empty());
     EXPECT_THAT(lines.back(), HasSubstr("10 problems"));
     lines.pop_back();
-    EXPECT_THAT(
-        lines,
-        UnorderedElementsAre(
-            "build.json: $.scenes[2]: no scene file scenes/Ghost.json",
-            HasSubstr("scenes/BadJson.json: $: invalid JSON: parse error at line 3, column 18"),
-            "scenes/Faults.json: $.objects[1].components[0].type: unknown component 'Jetpack'",
-            "scenes/Faults.json: $.objects[2].components[0].sped: unknown field 'sped' of Probe",
-            "scenes/Faults.json: $.objects[3].components[0].speed: field 'speed' of Probe: expected a number, got a string \"fast\"",
-            "scenes/Faults.json: $.objects[4].components[0].target: field 'target' of Probe: no object at 'Nowhere/Else' in this file",
-            "scenes/Faults.json: $.objects[5].tag: unknown tag \"Wizard\" (tags are listed in layers.json)",
-            "resources/Props/Box.prefab.json: $.root.layer: unknown layer \"NoSuchLayer\" (layers are listed in layers.json)",
-            "resources/Props/Box.prefab.json: $.root.components[0].note: field 'note' of Probe: no Asset<Note> resource at 'Notes/Missing'",
-            "resources/Mystery.asset.json: $.type: unknown data asset type 'NoSuchCatalogue'"));
+    EXPECT_THAT(lines,
+                UnorderedElementsAre(
+                    "build.json: $.scenes[2]: no scene file scenes/Ghost.json",
+                    HasSubstr("scenes/BadJson.json: $: invalid JSON: parse error at line 3, column 18"),
+                    "scenes/Faults.json: $.objects[1].components[0].type: unknown component 'Jetpack'",
+                    "scenes/Faults.json: $.objects[2].components[0].sped: unknown field 'sped' of Probe",
+                    "scenes/Faults.json: $.objects[3].components[0].speed: field 'speed' of Probe: expected a number, "
+                    "got a string \"fast\"",
+                    "scenes/Faults.json: $.objects[4].components[0].target: field 'target' of Probe: no object at "
+                    "'Nowhere/Else' in this file",
+                    "scenes/Faults.json: $.objects[5].tag: unknown tag \"Wizard\" (tags are listed in layers.json)",
+                    "resources/Props/Box.prefab.json: $.root.layer: unknown layer \"NoSuchLayer\" (layers are listed "
+                    "in layers.json)",
+                    "resources/Props/Box.prefab.json: $.root.components[0].note: field 'note' of Probe: no Asset<Note> "
+                    "resource at 'Notes/Missing'",
+                    "resources/Mystery.asset.json: $.type: unknown data asset type 'NoSuchCatalogue'"));
 }
 
 // Every kind of file the validator reads refuses a value nested too deep, by its path, and goes
 // on to the next file.
 TEST(Validator, ValuesNestedTooDeepAreProblemsNotCrashes) {
     RegisterTestTypes();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tumble-validate-deep-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    eng::testing::TempDir folder("validate-deep");
+    const std::filesystem::path dir = folder / "project";
     std::filesystem::copy(Fixture("clean"), dir, std::filesystem::copy_options::recursive);
     const std::string deep(100000, '[');
     struct Case {
@@ -80,10 +84,10 @@ TEST(Validator, ValuesNestedTooDeepAreProblemsNotCrashes) {
         const std::string start = std::string(c.file) + ": " + c.where;
         bool found = false;
         for (const std::string& line : lines)
-            found = found || (line.rfind(start, 0) == 0 && line.ends_with(": values are nested deeper than 256 levels"));
+            found =
+                found || (line.rfind(start, 0) == 0 && line.ends_with(": values are nested deeper than 256 levels"));
         EXPECT_TRUE(found) << start << "\n" << out.str().substr(0, 2000);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Validator, CleanFolderExitsZero) {
@@ -104,10 +108,11 @@ TEST(Validator, RegisteredChecksRunOnTheirFolder) {
     static bool added = false;
     if (!added) {
         added = true;
-        AddValidatorCheck("localisation", [](const std::string& file, const nlohmann::ordered_json& doc, DataProblems& out) {
-            for (auto it = doc.begin(); it != doc.end(); ++it)
-                if (!it->is_string()) out.Add(file, "$." + it.key(), "expected the text of the term");
-        });
+        AddValidatorCheck("localisation",
+                          [](const std::string& file, const nlohmann::ordered_json& doc, DataProblems& out) {
+                              for (auto it = doc.begin(); it != doc.end(); ++it)
+                                  if (!it->is_string()) out.Add(file, "$." + it.key(), "expected the text of the term");
+                          });
     }
     DataProblems problems = ValidateAssets(Fixture("clean"));
     ASSERT_EQ(problems.size(), 0u) << problems.Joined();

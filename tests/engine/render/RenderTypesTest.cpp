@@ -19,6 +19,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTypes.h"
+#include "tests/engine/core/TempDataDir.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -29,15 +30,11 @@ class RenderTypesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterRenderTypes();
-        root_ = fs::temp_directory_path() / ("tumble-render-types-" + std::to_string(getpid()));
         fs::create_directories(root_ / "Materials");
         fs::create_directories(root_ / "Meshes");
         Resources::SetRoots({root_});
     }
-    void TearDown() override {
-        Resources::SetRoots({});
-        fs::remove_all(root_);
-    }
+    void TearDown() override { Resources::SetRoots({}); }
     void Write(const std::string& relative, const std::string& text) { std::ofstream(root_ / relative) << text; }
 
     std::vector<GameObject*> LoadScene(const std::string& text, DataProblems& problems) {
@@ -49,7 +46,8 @@ protected:
         return staged.roots;
     }
 
-    fs::path root_;
+    eng::testing::TempDir folder_{"render-types"};
+    const fs::path& root_ = folder_.path();
     Runtime runtime_;
 };
 
@@ -57,8 +55,9 @@ protected:
 
 TEST_F(RenderTypesTest, MaterialsAndMeshesLoadByResourcePath) {
     Write("Materials/Red.mat.json", R"({"color": "#ff0000", "floats": {"EmissionAmount": 0.5}})");
-    Write("Meshes/Stool.mesh.json",
-          R"({"parts": [{"primitive": "Cylinder", "scale": [0.5, 0.4, 0.5]}, {"primitive": "Cube", "position": [0, 0.45, 0]}]})");
+    Write(
+        "Meshes/Stool.mesh.json",
+        R"({"parts": [{"primitive": "Cylinder", "scale": [0.5, 0.4, 0.5]}, {"primitive": "Cube", "position": [0, 0.45, 0]}]})");
     Write("Materials/Broken.mat.json", R"({"color": 12})");
     auto red = Resources::Load<Material>("Materials/Red");
     ASSERT_TRUE(red);

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/ui/LocalisationCheck.h"
+#include "tests/engine/core/TempDataDir.h"
 
 namespace eng {
 namespace {
@@ -16,13 +17,10 @@ namespace fs = std::filesystem;
 class LocalisationCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("tumble-loccheck-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
         fs::create_directories(dir / "localisation");
         fs::create_directories(dir / "scenes");
         fs::create_directories(dir / "resources/UI");
     }
-    void TearDown() override { fs::remove_all(dir); }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
     std::vector<std::string> Problems() {
         DataProblems out;
@@ -31,25 +29,33 @@ protected:
         for (const DataProblem& p : out.all()) lines.push_back(p.ToString());
         return lines;
     }
-    fs::path dir;
+    eng::testing::TempDir folder{"loccheck"};
+    const fs::path& dir = folder.path();
 };
 
 TEST_F(LocalisationCheckTest, ShippedShapeHasNoProblems) {
     Write("localisation/English.json", R"({"language": "English", "code": "en", "terms": {"A": "PLAY", "B": "BUY"}})");
-    Write("localisation/German.json", R"({"language": "German", "code": "de", "terms": {"A": "SPIELEN", "B": "KAUFEN"}})");
-    Write("scenes/Menu.json", R"({"objects": [{"name": "T", "components": [{"type": "LocalizedText", "term": "A"}]}]})");
+    Write("localisation/German.json",
+          R"({"language": "German", "code": "de", "terms": {"A": "SPIELEN", "B": "KAUFEN"}})");
+    Write("scenes/Menu.json",
+          R"({"objects": [{"name": "T", "components": [{"type": "LocalizedText", "term": "A"}]}]})");
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
 TEST_F(LocalisationCheckTest, EachFaultIsNamed) {
-    Write("localisation/English.json", R"({"language": "English", "code": "en", "terms": {"A": "PLAY", "B": "BUY", "C": "MENU"}})");
+    Write("localisation/English.json",
+          R"({"language": "English", "code": "en", "terms": {"A": "PLAY", "B": "BUY", "C": "MENU"}})");
     Write("localisation/German.json",
           R"({"language": "German", "code": "de", "terms": {"A": "SPIELEN", "C": "", "Z": "ÜBRIG"}})");
-    Write("localisation/Spanish.json", "{\"language\": \"Espanol\", \"code\": \"spa\", \"terms\": {\"A\": \"JUGAR \xE6\xBC\xA2\", \"B\": \"COMPRAR\", \"C\": \"MENÚ\"}}");
-    Write("scenes/Menu.json",
-          R"({"objects": [{"name": "T", "components": [{"type": "Text"}, {"type": "LocalizedText", "term": "NOPE"}]}]})");
-    Write("resources/UI/Panel.prefab.json",
-          R"({"root": {"name": "P", "children": [{"name": "L", "components": [{"type": "LocalizedText", "term": "B"}]}]}})");
+    Write("localisation/Spanish.json",
+          "{\"language\": \"Espanol\", \"code\": \"spa\", \"terms\": {\"A\": \"JUGAR \xE6\xBC\xA2\", \"B\": "
+          "\"COMPRAR\", \"C\": \"MENÚ\"}}");
+    Write(
+        "scenes/Menu.json",
+        R"({"objects": [{"name": "T", "components": [{"type": "Text"}, {"type": "LocalizedText", "term": "NOPE"}]}]})");
+    Write(
+        "resources/UI/Panel.prefab.json",
+        R"({"root": {"name": "P", "children": [{"name": "L", "components": [{"type": "LocalizedText", "term": "B"}]}]}})");
     const std::vector<std::string> expected = {
         "localisation/German.json: $.terms[\"C\"]: the text is empty",
         "localisation/German.json: $.terms[\"Z\"]: the term is not in localisation/English.json",
@@ -68,8 +74,9 @@ TEST_F(LocalisationCheckTest, EachFaultIsNamed) {
 
 TEST_F(LocalisationCheckTest, WithoutEnglishThereIsNothingToFollow) {
     Write("localisation/German.json", R"({"language": "German", "code": "de", "terms": {"A": "SPIELEN"}})");
-    EXPECT_EQ(Problems(), std::vector<std::string>{
-                              "localisation/English.json: $: the English table, which every other language follows, is missing"});
+    EXPECT_EQ(Problems(),
+              std::vector<std::string>{
+                  "localisation/English.json: $: the English table, which every other language follows, is missing"});
 }
 
 }  // namespace

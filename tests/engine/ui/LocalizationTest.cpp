@@ -15,6 +15,7 @@
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiTestScene.h"
+#include "tests/engine/core/TempDataDir.h"
 
 namespace eng {
 namespace {
@@ -86,10 +87,21 @@ TEST(LocaleTest, TheLanguagePartOfALocaleChoosesTheTable) {
         const char* language;  // "" = none of the shipped ones
     };
     const Case cases[] = {
-        {"de_DE.UTF-8", "German"}, {"de_AT", "German"}, {"de@euro", "German"},   {"DE_CH.utf8", "German"},
-        {"es_ES.UTF-8", "Spanish"}, {"es_MX", "Spanish"}, {"es", "Spanish"},      {"en_US.UTF-8", "English"},
-        {"fr_FR.UTF-8", ""},        {"pt_BR", ""},        {"C", ""},              {"POSIX", ""},
-        {"C.UTF-8", ""},            {"", ""},             {"../de", ""},
+        {"de_DE.UTF-8", "German"},
+        {"de_AT", "German"},
+        {"de@euro", "German"},
+        {"DE_CH.utf8", "German"},
+        {"es_ES.UTF-8", "Spanish"},
+        {"es_MX", "Spanish"},
+        {"es", "Spanish"},
+        {"en_US.UTF-8", "English"},
+        {"fr_FR.UTF-8", ""},
+        {"pt_BR", ""},
+        {"C", ""},
+        {"POSIX", ""},
+        {"C.UTF-8", ""},
+        {"", ""},
+        {"../de", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Localization::LanguageForLocale(c.locale), c.language) << c.locale;
 }
@@ -123,10 +135,6 @@ TEST(LocaleTest, TheFontDrawsEveryLetterOfEveryLanguage) {
 class StartLanguageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("tumble-lang-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        ASSERT_TRUE(Application::SetPersistentDataPath(dir));
-        PlayerPrefs::Reload();
         for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
             const char* old = std::getenv(v);
             saved.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
@@ -140,9 +148,8 @@ protected:
                 ::unsetenv(name.c_str());
         }
         Localization::SetLanguage("English");
-        std::filesystem::remove_all(dir);
     }
-    std::filesystem::path dir;
+    eng::testing::TempDataDir data{"lang"};
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 
@@ -175,8 +182,14 @@ TEST_F(StartLanguageTest, StoredChoiceThenSystemLocaleThenEnglish) {
         else
             PlayerPrefs::DeleteKey(Localization::kSettingKey);
         ::unsetenv("LC_MESSAGES");
-        if (*c.lcAll) ::setenv("LC_ALL", c.lcAll, 1); else ::unsetenv("LC_ALL");
-        if (*c.lang) ::setenv("LANG", c.lang, 1); else ::unsetenv("LANG");
+        if (*c.lcAll)
+            ::setenv("LC_ALL", c.lcAll, 1);
+        else
+            ::unsetenv("LC_ALL");
+        if (*c.lang)
+            ::setenv("LANG", c.lang, 1);
+        else
+            ::unsetenv("LANG");
         Localization::SetLanguage("German");  // something else first, so the choice is seen
         Log::Capture cap;
         EXPECT_EQ(Localization::ApplyStartLanguage(), c.expected);

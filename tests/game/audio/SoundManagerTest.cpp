@@ -22,6 +22,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/util/ObjectPooling.h"
 #include "tests/engine/audio/AudioTestClips.h"
+#include "tests/engine/core/TempDataDir.h"
 
 namespace {
 
@@ -50,20 +51,12 @@ void RegisterAudioSourceCopy() {
     };
 }
 
-void UsePrefsIn(const std::filesystem::path& dir) {
-    std::filesystem::remove_all(dir);
-    ASSERT_TRUE(eng::Application::SetPersistentDataPath(dir));
-    eng::PlayerPrefs::Reload();
-    eng::PlayerPrefs::DeleteAll();
-}
-
 // A level-like scene: an object pool of "Sound" objects, a main camera with the music and the
 // listener, and a sound manager whose records cover every sound but UIOffer.
 struct SoundScene {
     explicit SoundScene(int poolSize = 4, bool expand = true, double frame = 1.0 / 60.0)
         : runtime(std::make_unique<eng::SyntheticClock>(frame)) {
         RegisterAudioSourceCopy();
-        UsePrefsIn(prefsDir);
         runtime.AddSystem(&audio);
         eng::Random::InitState(1234);
         SoundManager::Instance.Reset();
@@ -95,8 +88,6 @@ struct SoundScene {
         eng::Audio::SetPaused(false);
         eng::Audio::SetGroupVolume(eng::AudioGroup::Effects, 1.0f);
         eng::Audio::SetGroupVolume(eng::AudioGroup::Music, 1.0f);
-        std::error_code ec;
-        std::filesystem::remove_all(prefsDir, ec);
     }
     AudioSource* MakeCamera() {
         auto* cam = eng::GameObject::Create("Main Camera");
@@ -123,8 +114,7 @@ struct SoundScene {
         return n;
     }
 
-    std::filesystem::path prefsDir =
-        std::filesystem::temp_directory_path() / ("tumble_sound_manager_test_" + std::to_string(::getpid()));
+    eng::testing::TempDataDir prefs{"sound-manager"};
     eng::Runtime runtime;
     eng::AudioSystem audio{eng::AudioBackendKind::Null};
     std::shared_ptr<HeldPrefab> prefab;
@@ -302,13 +292,11 @@ TEST_P(SoundGroups, SwitchesAndVolumesScaleEverySourceOfTheirGroup) {
     EXPECT_EQ(eng::PlayerPrefs::GetInt("musicVolume", -1), scene.manager->musicVolume());
 }
 
-INSTANTIATE_TEST_SUITE_P(SoundManagerTest, SoundGroups,
-                         ::testing::Values(GroupCase{true, true, 100, 100, 1.0f, 1.0f},
-                                           GroupCase{false, false, 100, 100, 0.0f, 0.0f},
-                                           GroupCase{false, true, 100, 60, 0.0f, 0.6f},
-                                           GroupCase{true, false, 25, 100, 0.25f, 0.0f},
-                                           GroupCase{true, true, 0, 50, 0.0f, 0.5f},
-                                           GroupCase{true, true, 180, -20, 1.0f, 0.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    SoundManagerTest, SoundGroups,
+    ::testing::Values(GroupCase{true, true, 100, 100, 1.0f, 1.0f}, GroupCase{false, false, 100, 100, 0.0f, 0.0f},
+                      GroupCase{false, true, 100, 60, 0.0f, 0.6f}, GroupCase{true, false, 25, 100, 0.25f, 0.0f},
+                      GroupCase{true, true, 0, 50, 0.0f, 0.5f}, GroupCase{true, true, 180, -20, 1.0f, 0.0f}));
 
 TEST(SoundManagerTest, ASoundStartedWithEffectsOffIsSilentFromItsFirstSample) {
     SoundScene scene;
@@ -337,8 +325,8 @@ TEST_P(StoredVolumes, AreClampedIntoRangeWithALogLine) {
     auto* fresh = eng::GameObject::Create("Sound Manager 2")->AddComponent<SoundManager>();
     EXPECT_EQ(fresh->sfxVolume(), c.used);
     EXPECT_EQ(fresh->musicVolume(), c.used);
-    const std::string line = "Setting \"sfxVolume\" = " + std::to_string(c.stored) + " is outside 0..100; using " +
-                             std::to_string(c.used);
+    const std::string line =
+        "Setting \"sfxVolume\" = " + std::to_string(c.stored) + " is outside 0..100; using " + std::to_string(c.used);
     EXPECT_EQ(log.Contains(line), c.logged);
     EXPECT_NEAR(eng::Audio::GroupVolume(eng::AudioGroup::Effects), static_cast<float>(c.used) / 100.0f, 1e-6f);
 }

@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/services/Haptics.h"
 #include "game/audio/VibrationManager.h"
+#include "tests/engine/core/TempDataDir.h"
 
 namespace {
 
@@ -53,10 +54,6 @@ private:
 struct VibrationScene {
     explicit VibrationScene(bool supported = true, int storedSetting = -1)
         : runtime(std::make_unique<eng::SyntheticClock>(1.0 / 16.0)) {
-        dir = std::filesystem::temp_directory_path() / ("tumble_vibration_test_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        EXPECT_TRUE(eng::Application::SetPersistentDataPath(dir));
-        eng::PlayerPrefs::Reload();
         eng::PlayerPrefs::DeleteAll();
         if (storedSetting >= 0) eng::PlayerPrefs::SetInt("isHapticOn", storedSetting);
         eng::Haptics::SetBackend(std::make_unique<RecordingHaptics>(calls, supported));
@@ -67,11 +64,7 @@ struct VibrationScene {
         vib->ContinuousIntensity = 1.0f;
         runtime.Frame();
     }
-    ~VibrationScene() {
-        eng::Haptics::SetBackend(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    ~VibrationScene() { eng::Haptics::SetBackend(nullptr); }
     int Count(const std::string& what) const {
         int n = 0;
         for (const Call& c : calls) n += c.what == what;
@@ -82,7 +75,7 @@ struct VibrationScene {
             if (it->what == what) return &*it;
         return nullptr;
     }
-    std::filesystem::path dir;
+    eng::testing::TempDataDir data{"vibration"};
     std::vector<Call> calls;
     eng::Runtime runtime;
     VibrationManager* vib = nullptr;
@@ -104,7 +97,7 @@ TEST(VibrationManagerTest, StartsWithASuccessHapticAndTheStoredSwitch) {
 }
 
 TEST(VibrationManagerTest, BumpsAreSpacedByAQuarterSecondOfGameTime) {
-    VibrationScene scene;  // one frame: count = 1/16
+    VibrationScene scene;     // one frame: count = 1/16
     scene.runtime.Frames(4);  // count = 5/16 > 0.25
     scene.vib->RunVibrationMedium(vibrationType::HeavyVibration);
     EXPECT_EQ(scene.Count("continuous"), 1);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/core/TempDataDir.h"
 #include "engine/core/Application.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Routine.h"
@@ -23,33 +24,7 @@ namespace testsupport {
 
 namespace fs = std::filesystem;
 
-/// A new empty folder under the system temp folder, made the persistent data folder; removed
-/// afterwards.
-class TempDataDir {
-public:
-    TempDataDir() {
-        std::string pattern = (fs::temp_directory_path() / "tumble-progress-XXXXXX").string();
-        char* made = ::mkdtemp(pattern.data());
-        EXPECT_NE(made, nullptr);
-        path_ = made ? fs::path(made) : fs::temp_directory_path();
-        Use();
-    }
-    ~TempDataDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    void Use() {
-        std::string error;
-        EXPECT_TRUE(eng::Application::SetPersistentDataPath(path_, &error)) << error;
-        eng::PlayerPrefs::Reload();
-    }
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+using TempDataDir = eng::testing::TempDataDir;
 
 /// Records every scene request; asynchronous loads progress by `asyncStep` per frame polled.
 class RecordingSceneLoader : public game::SceneLoader {

@@ -12,31 +12,11 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "tests/engine/core/TempDataDir.h"
 
 namespace svctest {
 
-/// A new empty persistent data folder for the life of the object.
-class TempDataDir {
-public:
-    TempDataDir() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("tumble-svc-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::string error;
-        if (!eng::Application::SetPersistentDataPath(path_, &error)) ADD_FAILURE() << error;
-    }
-    ~TempDataDir() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDataDir = eng::testing::TempDataDir;
 
 inline std::vector<std::string> ReadLines(const std::filesystem::path& file) {
     std::vector<std::string> lines;
