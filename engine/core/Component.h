@@ -137,6 +137,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  ///< OnEnable delivered and OnDisable not yet
+    bool destroyed_ = false;      ///< its destruction has begun (it happens once)
     int64_t sequence_ = 0;        ///< creation order
 };
 

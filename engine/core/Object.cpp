@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -38,17 +39,22 @@ Object::Object() {
     instanceId_ = r.nextInstanceId++;
 }
 
+void detail::HandleUsedWithoutObject(ObjectId id) {
+    ENG_CHECK(!id.IsNone(), "a handle that was never set was used");
+    ENG_CHECK(false, "a handle was used after its object (slot {}, generation {}) was destroyed", id.index, id.generation);
+}
+
 Object::~Object() { Unregister(); }
 
 void Object::Unregister() {
     if (id_.IsNone()) return;
     Registry& r = Reg();
     Slot& s = r.slots[id_.index];
-    if (s.object == this) {
-        s.object = nullptr;
-        ++s.generation;
-        r.freeList.push_back(id_.index);
-    }
+    // Only this object leaves its slot; another in it means one of them was destroyed twice.
+    ENG_CHECK(s.object == this, "the object table's slot {} holds another object", id_.index);
+    s.object = nullptr;
+    ++s.generation;
+    r.freeList.push_back(id_.index);
     id_ = {};
 }
 

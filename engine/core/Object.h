@@ -19,6 +19,11 @@ struct ObjectId {
     bool IsNone() const { return index == 0; }
 };
 
+namespace detail {
+/// Ends the program: a handle was dereferenced while it reads as none.
+[[noreturn]] void HandleUsedWithoutObject(ObjectId id);
+}  // namespace detail
+
 class Object {
 public:
     Object(const Object&) = delete;
@@ -78,8 +83,10 @@ public:
     Handle(const Handle<U>& other) : Handle(other.Get()) {}
 
     T* Get() const { return static_cast<T*>(Object::Resolve(id_)); }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    /// The live target; a handle that reads as none (its object is gone, or it was never set)
+    /// must be tested first: dereferencing it ends the program with the reason.
+    T* operator->() const { return Live(); }
+    T& operator*() const { return *Live(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Handle& o) const { return Get() == o.Get(); }
     bool operator==(const T* p) const { return Get() == p; }
@@ -87,6 +94,12 @@ public:
     void Reset() { id_ = {}; }
 
 private:
+    T* Live() const {
+        T* target = Get();
+        if (!target) [[unlikely]]
+            detail::HandleUsedWithoutObject(id_);
+        return target;
+    }
     ObjectId id_;
 };
 

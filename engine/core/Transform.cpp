@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -195,6 +196,12 @@ int Transform::GetSiblingIndex() const {
     }
     auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
     return static_cast<int>(it - parent_->children_.begin());
+}
+
+Transform* Transform::GetChild(int index) const {
+    ENG_CHECK(index >= 0 && index < childCount(), "child index {} of \"{}\" out of range [0, {})", index,
+              gameObject()->Name(), childCount());
+    return children_[static_cast<size_t>(index)];
 }
 
 void Transform::SetSiblingIndex(int index) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -213,14 +214,17 @@ void APRController::GetKeyBoardInput() {
     keyBoardInput = eng::Vector3(key("d") - key("a"), 0.0f, key("w") - key("s"));
 }
 
-eng::ConfigurableJoint* APRController::PartJoint(int index) const {
-    return parts_[static_cast<size_t>(index)].joint.Get();
+const APRController::PartCache& APRController::Part(int index) const {
+    ENG_CHECK(index >= 0 && index < PartIndex::Count, "part index {} out of range [0, {})", index, +PartIndex::Count);
+    return parts_[static_cast<size_t>(index)];
 }
 
-eng::Rigidbody* APRController::PartBody(int index) const { return parts_[static_cast<size_t>(index)].body.Get(); }
+eng::ConfigurableJoint* APRController::PartJoint(int index) const { return Part(index).joint.Get(); }
+
+eng::Rigidbody* APRController::PartBody(int index) const { return Part(index).body.Get(); }
 
 eng::Transform* APRController::PartTransform(int index) const {
-    eng::GameObject* g = parts_[static_cast<size_t>(index)].object.Get();
+    eng::GameObject* g = Part(index).object.Get();
     return g ? g->transform() : nullptr;
 }
 

@@ -198,7 +198,8 @@ public:
 
     /// True once every part was found with its rigid body and joint; a broken rig does nothing.
     bool isRigReady() const { return rigReady_; }
-    /// The part's joint, body and transform (nullptr when missing).
+    /// The part's joint, body and transform (nullptr when missing); `index` is a PartIndex, any
+    /// other value ends the program.
     eng::ConfigurableJoint* PartJoint(int index) const;
     eng::Rigidbody* PartBody(int index) const;
     eng::Transform* PartTransform(int index) const;
@@ -228,6 +229,7 @@ private:
         eng::Handle<eng::ConfigurableJoint> joint;
     };
     std::array<PartCache, PartIndex::Count> parts_{};
+    const PartCache& Part(int index) const;
     bool rigReady_ = false;
     bool setupDone_ = false;
     /// Hips' speed as the last physics step left it, read before any sub-step writes the

@@ -207,6 +207,20 @@ TEST(APRControllerCreation, BuildsPresetsAndRestPoseButAppliesNoPreset) {
     EXPECT_NE(m->UpperRightArmTarget, eng::Quaternion::Identity());
 }
 
+// Parts are addressed by PartIndex only; anything else is a fault in the calling code.
+TEST(APRControllerDeathTest, APartIndexOutOfRangeEndsTheProgram) {
+    RagdollTestWorld w;
+    APRController* m = w.SpawnMover();
+    ASSERT_NE(m, nullptr);
+    EXPECT_NE(m->PartBody(PartIndex::Count - 1), nullptr);
+    for (int index : {-1, PartIndex::Count, 1000}) {
+        const std::string reason = "part index " + std::to_string(index) + " out of range \\[0, 13\\)";
+        EXPECT_DEATH(m->PartBody(index), reason);
+        EXPECT_DEATH(m->PartJoint(index), reason);
+        EXPECT_DEATH(m->PartTransform(index), reason);
+    }
+}
+
 TEST(APRControllerCreation, ApplyingAPresetWritesBothDrives) {
     RagdollTestWorld w;
     APRController* m = w.SpawnMover();
