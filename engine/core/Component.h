@@ -57,11 +57,13 @@ public:
     // ---- delayed calls of the component's own operations, measured in game time ----
     template <class T>
     void Invoke(void (T::*method)(), float delay) {
-        InvokeImpl(MakeKey(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delay, -1.0f);
+        InvokeImpl(
+            MakeKey(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delay, -1.0f);
     }
     template <class T>
     void InvokeRepeating(void (T::*method)(), float delay, float repeatRate) {
-        InvokeImpl(MakeKey(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delay, repeatRate);
+        InvokeImpl(
+            MakeKey(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delay, repeatRate);
     }
     template <class T>
     void CancelInvoke(void (T::*method)()) {

@@ -41,7 +41,8 @@ Object::Object() {
 
 void detail::HandleUsedWithoutObject(ObjectId id) {
     ENG_CHECK(!id.IsNone(), "a handle that was never set was used");
-    ENG_CHECK(false, "a handle was used after its object (slot {}, generation {}) was destroyed", id.index, id.generation);
+    ENG_CHECK(false, "a handle was used after its object (slot {}, generation {}) was destroyed", id.index,
+              id.generation);
 }
 
 Object::~Object() { Unregister(); }

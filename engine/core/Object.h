@@ -79,8 +79,7 @@ public:
     Handle(std::nullptr_t) {}
     Handle(T* target) : id_(target ? static_cast<const Object*>(target)->Id() : ObjectId{}) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Handle(const Handle<U>& other) : Handle(other.Get()) {}
+    requires std::is_base_of_v<T, U> Handle(const Handle<U>& other) : Handle(other.Get()) {}
 
     T* Get() const { return static_cast<T*>(Object::Resolve(id_)); }
     /// The live target; a handle that reads as none (its object is gone, or it was never set)

@@ -332,7 +332,8 @@ void Runtime::DestroyNow(GameObject* g) {
 }
 
 void Runtime::DestroyComponentNow(Component* c) {
-    ENG_CHECK(!c->destroyed_, "the component {} of \"{}\" was destroyed twice", typeid(*c).name(), c->gameObject_->Name());
+    ENG_CHECK(!c->destroyed_, "the component {} of \"{}\" was destroyed twice", typeid(*c).name(),
+              c->gameObject_->Name());
     c->destroyed_ = true;
     GameObject* g = c->gameObject_;
     scheduler_->StopAll(c);

@@ -188,8 +188,10 @@ TEST(APRControllerCreation, BuildsPresetsAndRestPoseButAppliesNoPreset) {
     struct Case {
         const eng::JointDrive& preset;
         float spring;
-    } cases[] = {{m->BalanceOn, m->balanceStrength},   {m->PoseOn, m->limbStrength},
-                 {m->CoreStiffness, m->coreStrength},  {m->ReachStiffness, m->armReachStiffness},
+    } cases[] = {{m->BalanceOn, m->balanceStrength},
+                 {m->PoseOn, m->limbStrength},
+                 {m->CoreStiffness, m->coreStrength},
+                 {m->ReachStiffness, m->armReachStiffness},
                  {m->DriveOff, 25.0f}};
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(c.preset.positionSpring, c.spring);
@@ -225,7 +227,8 @@ TEST(APRControllerCreation, ApplyingAPresetWritesBothDrives) {
     RagdollTestWorld w;
     APRController* m = w.SpawnMover();
     ASSERT_NE(m, nullptr);
-    for (const eng::JointDrive* preset : {&m->BalanceOn, &m->PoseOn, &m->CoreStiffness, &m->ReachStiffness, &m->DriveOff}) {
+    for (const eng::JointDrive* preset :
+         {&m->BalanceOn, &m->PoseOn, &m->CoreStiffness, &m->ReachStiffness, &m->DriveOff}) {
         for (int i = 0; i < PartIndex::Count; ++i) {
             m->ApplyPreset(i, *preset);
             EXPECT_EQ(m->PartJoint(i)->angularXDrive, *preset);
@@ -259,7 +262,8 @@ TEST(APRControllerCreation, ABrokenTemplateNamesWhatIsMissingAndStaysInert) {
         std::function<void(nlohmann::ordered_json&)> breakIt;
         const char* expected;
     } cases[] = {
-        {"part reference", [](nlohmann::ordered_json& r) { r["components"][0].erase("Head"); }, "body part Head is not set"},
+        {"part reference", [](nlohmann::ordered_json& r) { r["components"][0].erase("Head"); },
+         "body part Head is not set"},
         {"joint", [](nlohmann::ordered_json& r) { EraseComponent(*FindObject(r, "LeftFoot"), "ConfigurableJoint"); },
          "body part LeftFoot (\"LeftFoot\") has no ConfigurableJoint"},
         {"body", [](nlohmann::ordered_json& r) { EraseComponent(*FindObject(r, "UpperRightArm"), "Rigidbody"); },
