@@ -184,6 +184,9 @@ InputState& Input::State() {
 }
 float Input::GetAxis(std::string_view a) { return State().GetAxis(a); }
 float Input::GetAxisRaw(std::string_view a) { return State().GetAxisRaw(a); }
+Vector2 Input::MoveAxes() {
+    return Vector2::ClampMagnitude({State().GetAxisRaw("Horizontal"), State().GetAxisRaw("Vertical")}, 1.0f);
+}
 bool Input::GetKey(std::string_view k) { return State().GetKey(k); }
 bool Input::GetKeyDown(std::string_view k) { return State().GetKeyDown(k); }
 bool Input::GetKeyUp(std::string_view k) { return State().GetKeyUp(k); }

@@ -93,6 +93,9 @@ class Input {
 public:
     static float GetAxis(std::string_view axis);
     static float GetAxisRaw(std::string_view axis);
+    /// The raw "Horizontal" and "Vertical" axes (the keys, a pad's left stick) as one steering
+    /// deflection, clamped to the unit circle: how the keys and the pad steer a mover.
+    static Vector2 MoveAxes();
     static bool GetKey(std::string_view key);
     static bool GetKeyDown(std::string_view key);
     static bool GetKeyUp(std::string_view key);

@@ -35,11 +35,28 @@ void Joystick::ShowAt(Vector2 zoneLocal, bool visible) {
     bg->Sync();
 }
 
-void Joystick::Apply(Vector2 raw) {
+Vector2 Joystick::Shape(Vector2 raw) const {
     if (axisOptions == JoystickAxes::Horizontal) raw.y = 0;
     if (axisOptions == JoystickAxes::Vertical) raw.x = 0;
-    raw = Vector2::ClampMagnitude(raw, 1.0f);
-    value_ = raw.Magnitude() <= deadZone ? Vector2{0, 0} : raw;
+    return Vector2::ClampMagnitude(raw, 1.0f);
+}
+
+Vector2 Joystick::Filter(Vector2 raw) const {
+    raw = Shape(raw);
+    return raw.Magnitude() <= deadZone ? Vector2{0, 0} : raw;
+}
+
+Vector2 Joystick::Direction() const {
+    if (pointer_ != kNone || !followInputAxes || !isActiveAndEnabled()) return value_;
+    return Filter(Input::MoveAxes());
+}
+
+void Joystick::Apply(Vector2 raw) {
+    value_ = Filter(raw);
+    DrawKnob(Shape(raw));
+}
+
+void Joystick::DrawKnob(Vector2 raw) {
     if (RectTransform* h = handle.Get()) {
         float radius = background ? background->rect().width * 0.5f : 0.0f;
         Vector3 lp = h->transform()->localPosition();
@@ -84,9 +101,11 @@ void Joystick::OnDisable() {
 
 void Joystick::Update() {
     if (pointer_ != kNone || !followInputAxes) return;
-    Vector2 axes{Input::GetAxisRaw("Horizontal"), Input::GetAxisRaw("Vertical")};
+    // The axes are drawn, not stored: Direction() reads them from the input layer.
+    const Vector2 axes = Input::MoveAxes();
     bool moving = axes.SqrMagnitude() > 0;
-    if (moving || value_ != Vector2{0, 0}) Apply(axes);
+    if (moving || knobMoved_) DrawKnob(Shape(axes));
+    knobMoved_ = moving;
     bool show = moving && showWhenAxisDriven;
     if (background && background->gameObject()->activeSelf() != show) ShowAt(RestLocal(), show);
 }

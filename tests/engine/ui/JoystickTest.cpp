@@ -32,7 +32,7 @@ TEST(Joystick, DeflectionFollowsAScriptedTouch) {
     EXPECT_FALSE(f.ring()->activeSelf());
     f.Touch(TouchPhase::Began, {300, 400});
     EXPECT_TRUE(f.ring()->activeSelf());
-    EXPECT_TRUE(f.stick->isTouched());
+    EXPECT_TRUE(f.stick->IsTouched());
     // The ring appears where the finger went down.
     EXPECT_NEAR(UiTestScene::CenterOf(f.stick->background.Get()).x, 300, 0.01f);
     EXPECT_NEAR(UiTestScene::CenterOf(f.stick->background.Get()).y, 400, 0.01f);
@@ -82,7 +82,7 @@ TEST(Joystick, TouchesAboveItsZoneDoNothing) {
     JoystickFixture f;
     f.Touch(TouchPhase::Began, {540, 1500});
     f.Touch(TouchPhase::Moved, {700, 1500});
-    EXPECT_FALSE(f.stick->isTouched());
+    EXPECT_FALSE(f.stick->IsTouched());
     EXPECT_EQ(f.stick->Direction(), Vector2(0, 0));
 }
 
@@ -94,7 +94,7 @@ TEST(Joystick, AButtonDrawnOverTheZoneTakesItsTouches) {
     jump->onClick.AddListener([&] { ++clicks; });
     f.s.Tap({1080 - 140, 140});
     EXPECT_EQ(clicks, 1);
-    EXPECT_FALSE(f.stick->isTouched());
+    EXPECT_FALSE(f.stick->IsTouched());
 }
 
 TEST(Joystick, GamepadStickAndKeysDriveTheDeflectionWhileUntouched) {
@@ -122,6 +122,25 @@ TEST(Joystick, GamepadStickAndKeysDriveTheDeflectionWhileUntouched) {
     f.s.runtime->Frame();
     EXPECT_NEAR(f.stick->Direction().Magnitude(), 1.0f, 1e-5f);
     EXPECT_NEAR(f.stick->Horizontal(), 0.70710677f, 1e-4f);
+}
+
+// The axes are read where the deflection is read, not copied into the stick a frame later: a
+// key reads at once, and a finger on the stick takes over from it, wherever the finger is.
+TEST(Joystick, TheAxesAreReadNotStoredInTheStick) {
+    JoystickFixture f;
+    Input::State().SetKey("d", true);
+    EXPECT_EQ(f.stick->Direction(), Vector2(1, 0)) << "no frame needed";
+    EXPECT_EQ(Input::MoveAxes(), Vector2(1, 0));
+    f.Touch(TouchPhase::Began, {300, 400});
+    EXPECT_EQ(f.stick->Direction(), Vector2(0, 0)) << "a finger at rest on the stick holds it at rest";
+    f.Touch(TouchPhase::Ended, {300, 400});
+    EXPECT_EQ(f.stick->Direction(), Vector2(1, 0));
+    f.stick->followInputAxes = false;
+    EXPECT_EQ(f.stick->Direction(), Vector2(0, 0));
+    f.stick->followInputAxes = true;
+    f.stick->SetEnabled(false);
+    EXPECT_EQ(f.stick->Direction(), Vector2(0, 0)) << "a disabled stick steers nothing";
+    Input::State().SetKey("d", false);
 }
 
 TEST(Joystick, DeadZoneAndSingleAxis) {

@@ -138,7 +138,7 @@ TEST_F(WalkingTest, ASidewaysPushStartsTheWalkWhileLimpAForwardPushDoesNot) {
         m->autoGetUpWhenPossible = false;
         m->ActivateRagdoll();
         w.Stick(c.h, c.v);
-        w.Steps(2);  // the joystick reads the axes once per frame
+        w.Steps(2);  // a moment with the push held
         m->WalkForward = m->moveAxisUsed = m->isKeyDown = false;
         m->PlayerMovement();
         EXPECT_EQ(m->WalkForward, c.walks);
