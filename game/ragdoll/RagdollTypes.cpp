@@ -2,6 +2,11 @@
 #include "game/ragdoll/RagdollTypes.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/data/DataTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/UiTypes.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Rigidbody.h"
@@ -35,7 +40,13 @@ void RegisterRagdollTypes() {
     if (done) return;
     done = true;
 
+    // First the engine modules whose components the mover's templates and scenes hold.
+    eng::RegisterDataTypes();
     eng::RegisterAnimTypes();
+    eng::RegisterPhysicsTypes();
+    eng::RegisterRenderTypes();
+    eng::RegisterAudioTypes();
+    eng::RegisterUiTypes();
     using P = PlayerController;
     eng::RegisterComponent<P>("PlayerController")
         .Field("animatorPlayer", &P::animatorPlayer)

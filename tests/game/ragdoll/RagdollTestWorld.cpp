@@ -2,20 +2,15 @@
 
 #include <cmath>
 
-#include "engine/audio/AudioTypes.h"
 #include "engine/core/Input.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Time.h"
-#include "engine/data/DataTypes.h"
 #include "engine/data/Resources.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderTypes.h"
 #include "engine/ui/Joystick.h"
-#include "engine/ui/UiTypes.h"
 #include "game/ragdoll/APRController.h"
 #include "game/ragdoll/RagdollTypes.h"
 
@@ -31,18 +26,9 @@ eng::Collision ContactWith(eng::GameObject* other, eng::Vector3 relativeVelocity
     return c;
 }
 
-void RegisterAllTypes() {
-    eng::RegisterDataTypes();
-    eng::RegisterPhysicsTypes();
-    eng::RegisterRenderTypes();
-    eng::RegisterAudioTypes();
-    eng::RegisterUiTypes();
-    game::RegisterRagdollTypes();
-}
-
 RagdollTestWorld::RagdollTestWorld(const WorldOptions& o)
     : runtime(std::make_unique<eng::SyntheticClock>(0.02)), physics(runtime) {
-    RegisterAllTypes();
+    game::RegisterRagdollTypes();
     if (o.withFloor) floor = AddGroundBox({0, -0.5f, 0}, {200, 1, 200}, "Floor");
     if (o.withSpawnPoint) {
         spawn = eng::GameObject::Create("Spawn Point");

@@ -41,9 +41,6 @@ public:
 /// A contact as the physics would report it to `self`'s components, from `other`'s side.
 eng::Collision ContactWith(eng::GameObject* other, eng::Vector3 relativeVelocity = {});
 
-/// Registers every module the character templates use (safe to call repeatedly).
-void RegisterAllTypes();
-
 struct WorldOptions {
     bool withSpawnPoint = true;
     bool withJoystick = true;
