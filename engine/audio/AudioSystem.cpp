@@ -24,12 +24,9 @@ AudioSystem::AudioSystem(AudioBackendKind requested) {
         }
     }
     if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
-    // A new output starts unpaused at full group volumes; the switches are process-wide, so clear
-    // what an earlier run left.
-    Audio::SetPaused(false);
-    backend_->SetPaused(false);
-    Audio::SetGroupVolume(AudioGroup::Effects, 1.0f);
-    Audio::SetGroupVolume(AudioGroup::Music, 1.0f);
+    // The switches belong to the runtime (a new one starts unpaused at full volumes); the new
+    // output follows them.
+    backend_->SetPaused(Audio::IsPaused());
 }
 
 AudioSystem::~AudioSystem() {

@@ -25,9 +25,7 @@ struct Fixture {
             system = std::make_unique<eng::AudioSystem>(eng::AudioBackendKind::Null);
             runtime.AddSystem(system.get());
         }
-        eng::Audio::SetPaused(false);
     }
-    ~Fixture() { eng::Audio::SetPaused(false); }
     AudioSource* MakeSource(float clipSeconds, bool loop = false) {
         auto* go = eng::GameObject::Create("Speaker");
         auto* s = go->AddComponent<AudioSource>();
@@ -48,12 +46,12 @@ TEST_P(NullPlayback, AClipPlaysForItsLengthOnTheGameClock) {
     AudioSource* s = f.MakeSource(0.5f);
     f.runtime.Frame();
     s->Play();
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->IsPlaying());
     f.runtime.Frames(7);  // 7/16 s of the 8/16 s clip
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->IsPlaying());
     EXPECT_FLOAT_EQ(s->time(), 7.0f / 16.0f);
     f.runtime.Frame();
-    EXPECT_FALSE(s->isPlaying());
+    EXPECT_FALSE(s->IsPlaying());
     EXPECT_FLOAT_EQ(s->time(), 0.0f);
 }
 
@@ -63,14 +61,14 @@ TEST_P(NullPlayback, TimeScaleStretchesAndPauseHoldsTheClip) {
     eng::Time::SetTimeScale(0.5f);
     s->Play();
     f.runtime.Frames(15);  // 15/32 s of game time
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->IsPlaying());
     eng::Audio::SetPaused(true);
     f.runtime.Frames(40);
-    EXPECT_TRUE(s->isPlaying()) << "a paused clip still counts as playing";
+    EXPECT_TRUE(s->IsPlaying()) << "a paused clip still counts as playing";
     EXPECT_FLOAT_EQ(s->time(), 15.0f / 32.0f);
     eng::Audio::SetPaused(false);
     f.runtime.Frame();
-    EXPECT_FALSE(s->isPlaying());
+    EXPECT_FALSE(s->IsPlaying());
 }
 
 TEST_P(NullPlayback, ALoopNeverEndsAndWrapsItsTime) {
@@ -79,10 +77,10 @@ TEST_P(NullPlayback, ALoopNeverEndsAndWrapsItsTime) {
     s->clip = audiotest::Tone(0.25f, 16000);  // exactly 4000 frames
     s->Play();
     f.runtime.Frames(21);  // 21/16 s = 5 loops and 1/16 s
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->IsPlaying());
     EXPECT_FLOAT_EQ(s->time(), 1.0f / 16.0f);
     s->Stop();
-    EXPECT_FALSE(s->isPlaying());
+    EXPECT_FALSE(s->IsPlaying());
 }
 
 TEST_P(NullPlayback, PlayRestartsAndMuteKeepsTimeRunning) {
@@ -94,9 +92,9 @@ TEST_P(NullPlayback, PlayRestartsAndMuteKeepsTimeRunning) {
     s->Play();
     EXPECT_FLOAT_EQ(s->time(), 0.0f);
     f.runtime.Frames(7);
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->IsPlaying());
     f.runtime.Frame();
-    EXPECT_FALSE(s->isPlaying()) << "a muted clip ends at its length like any other";
+    EXPECT_FALSE(s->IsPlaying()) << "a muted clip ends at its length like any other";
     EXPECT_FLOAT_EQ(s->CurrentMix().gain, 0.0f);
 }
 
@@ -109,12 +107,12 @@ TEST(AudioSourceTest, DisabledSourcesDoNotPlayAndDeactivationStops) {
     eng::Log::Capture log;
     s->SetEnabled(false);
     s->Play();
-    EXPECT_FALSE(s->isPlaying());
+    EXPECT_FALSE(s->IsPlaying());
     EXPECT_EQ(log.Count("Can not play a disabled audio source"), 1);
     s->SetEnabled(true);
     s->Play();
     s->gameObject()->SetActive(false);
-    EXPECT_FALSE(s->isPlaying());
+    EXPECT_FALSE(s->IsPlaying());
     EXPECT_TRUE(AudioSource::Playing().empty());
 }
 
@@ -126,12 +124,12 @@ TEST(AudioSourceTest, PlayOnAwakeStartsWhenEnabledAndAMissingClipPlaysNothing) {
     s->clip = audiotest::Tone(1.0f);
     s->loop = true;
     go->SetActive(true);
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->IsPlaying());
 
     AudioSource* silent = f.MakeSource(1.0f);
     silent->clip = nullptr;
     silent->Play();
-    EXPECT_FALSE(silent->isPlaying());
+    EXPECT_FALSE(silent->IsPlaying());
 }
 
 TEST(AudioSourceTest, TheMusicIsTheSourceOnTheMainCamera) {
@@ -179,9 +177,9 @@ TEST(AudioSourceTest, ASourceOutlivingItsSystemKeepsItsState) {
     EXPECT_EQ(s->voice(), 0u);
     EXPECT_EQ(eng::AudioSystem::Current(), nullptr);
     runtime.Frames(3);
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->IsPlaying());
     runtime.Frame();
-    EXPECT_FALSE(s->isPlaying());
+    EXPECT_FALSE(s->IsPlaying());
 }
 
 }  // namespace

@@ -36,7 +36,6 @@ bool RunUntil(eng::Runtime& rt, F done, double limitSeconds = 10.0) {
 class SdlAudioBackendTest : public ::testing::Test {
 protected:
     void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
-    void TearDown() override { eng::Audio::SetPaused(false); }
 };
 
 TEST_F(SdlAudioBackendTest, ClipsStartAndFinishOnTheDevice) {
@@ -58,16 +57,16 @@ TEST_F(SdlAudioBackendTest, ClipsStartAndFinishOnTheDevice) {
     ASSERT_NE(a->voice(), 0u);
     ASSERT_NE(b->voice(), 0u);
     rt.Frame();
-    EXPECT_TRUE(a->isPlaying());
-    EXPECT_TRUE(b->isPlaying());
-    EXPECT_TRUE(RunUntil(rt, [&] { return !a->isPlaying() && !b->isPlaying(); })) << "both clips finish";
+    EXPECT_TRUE(a->IsPlaying());
+    EXPECT_TRUE(b->IsPlaying());
+    EXPECT_TRUE(RunUntil(rt, [&] { return !a->IsPlaying() && !b->IsPlaying(); })) << "both clips finish";
     EXPECT_TRUE(AudioSource::Playing().empty());
 
     // The same clip again reuses its converted form and plays once more.
     a->Play();
     rt.Frame();
-    EXPECT_TRUE(a->isPlaying());
-    EXPECT_TRUE(RunUntil(rt, [&] { return !a->isPlaying(); }));
+    EXPECT_TRUE(a->IsPlaying());
+    EXPECT_TRUE(RunUntil(rt, [&] { return !a->IsPlaying(); }));
 }
 
 TEST_F(SdlAudioBackendTest, StopAndLoopAndPauseOnTheDevice) {
@@ -87,7 +86,7 @@ TEST_F(SdlAudioBackendTest, StopAndLoopAndPauseOnTheDevice) {
         rt.Frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(music->IsPlaying());
 
     // Paused: a short one-shot started now is held and does not finish.
     eng::Audio::SetPaused(true);
@@ -95,14 +94,14 @@ TEST_F(SdlAudioBackendTest, StopAndLoopAndPauseOnTheDevice) {
     sfx->playOnAwake = false;
     sfx->clip = audiotest::Tone(0.05f);
     sfx->Play();
-    EXPECT_FALSE(RunUntil(rt, [&] { return !sfx->isPlaying(); }, 0.4)) << "a paused sound does not run out";
+    EXPECT_FALSE(RunUntil(rt, [&] { return !sfx->IsPlaying(); }, 0.4)) << "a paused sound does not run out";
     eng::Audio::SetPaused(false);
-    EXPECT_TRUE(RunUntil(rt, [&] { return !sfx->isPlaying(); }));
+    EXPECT_TRUE(RunUntil(rt, [&] { return !sfx->IsPlaying(); }));
 
     music->Stop();
-    EXPECT_FALSE(music->isPlaying());
+    EXPECT_FALSE(music->IsPlaying());
     rt.Frame();
-    EXPECT_FALSE(music->isPlaying());
+    EXPECT_FALSE(music->IsPlaying());
 }
 
 TEST_F(SdlAudioBackendTest, NoDeviceWritesOneErrorAndContinuesSilent) {
@@ -119,9 +118,9 @@ TEST_F(SdlAudioBackendTest, NoDeviceWritesOneErrorAndContinuesSilent) {
     auto* s = go->AddComponent<AudioSource>();
     s->clip = audiotest::Tone(0.1f);
     s->Play();
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->IsPlaying());
     rt.RunFor(0.2);
-    EXPECT_FALSE(s->isPlaying()) << "the silent game still runs clips on its clock";
+    EXPECT_FALSE(s->IsPlaying()) << "the silent game still runs clips on its clock";
 }
 
 }  // namespace

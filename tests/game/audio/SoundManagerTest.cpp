@@ -85,9 +85,6 @@ struct SoundScene {
     }
     ~SoundScene() {
         SoundManager::Instance.Reset();
-        eng::Audio::SetPaused(false);
-        eng::Audio::SetGroupVolume(eng::AudioGroup::Effects, 1.0f);
-        eng::Audio::SetGroupVolume(eng::AudioGroup::Music, 1.0f);
     }
     AudioSource* MakeCamera() {
         auto* cam = eng::GameObject::Create("Main Camera");
@@ -182,7 +179,7 @@ TEST(SoundManagerTest, EffectsOffIsSilentAndLeavesTheMusicAlone) {
     scene.manager->PlaySound(Sound::PlayerWalk);
     EXPECT_EQ(scene.ActivePooled(), 0);
     EXPECT_FLOAT_EQ(scene.manager->soundTimerDictionary[Sound::PlayerWalk], 0.0f) << "no repeat time spent";
-    EXPECT_TRUE(scene.music->isPlaying());
+    EXPECT_TRUE(scene.music->IsPlaying());
     EXPECT_FALSE(scene.music->mute);
     scene.manager->SetSFXOn(true);
     scene.manager->PlaySound(Sound::UITap);
@@ -233,7 +230,7 @@ TEST(SoundManagerTest, MusicOffMutesAtOnceAndInEveryLaterScene) {
     SoundScene scene;
     scene.manager->SetMusicOn(false);
     EXPECT_TRUE(scene.music->mute);
-    EXPECT_TRUE(scene.music->isPlaying()) << "muted, never stopped";
+    EXPECT_TRUE(scene.music->IsPlaying()) << "muted, never stopped";
     EXPECT_EQ(eng::PlayerPrefs::GetInt("isMusicOn", 1), 0);
 
     scene.runtime.ReplaceActiveScene(std::make_unique<eng::Scene>("Level 2"));

@@ -83,13 +83,11 @@ struct LevelScreensWorld {
         game::RegisterGameAudioTypes();
         game::RegisterAdsTypes();
         game::RegisterScreensTypes();
-        eng::Audio::SetPaused(false);
         eng::Canvas::SetScreenSizeOverride({1080, 1920});
     }
     ~LevelScreensWorld() {
         runtime.UnloadAll();
         services.reset();
-        eng::Audio::SetPaused(false);
         game::SoundManager::Instance.Reset();
         game::PlayerData::Reset();
     }
