@@ -62,7 +62,7 @@ class Animator : public Component {
     float GetStateWeight(int layer, std::string_view state) const;
     int layerCount() const { return static_cast<int>(layers_.size()); }
     /// Bound without problems: the controller plays.
-    bool isBound() const { return bound_; }
+    bool IsBound() const { return bound_; }
     /// The behaviours made for a state (first of type T), or nullptr.
     template <class T>
     T* GetBehaviour(int layer, std::string_view state) const {

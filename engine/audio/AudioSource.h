@@ -39,7 +39,7 @@ public:
     void Stop();
     /// True from Play() until the clip ends (never for a looping clip) or Stop(). A global
     /// pause keeps it true.
-    bool isPlaying() const { return playing_; }
+    bool IsPlaying() const { return playing_; }
     /// Seconds into the clip being played (0 when stopped).
     float time() const { return playing_ ? static_cast<float>(position_) : 0.0f; }
     SpatialSettings settings() const;

@@ -143,10 +143,10 @@ const fs::path& Application::generatedPath() {
     return p;
 }
 
-bool Application::isHeadless() { return S().headless; }
+bool Application::IsHeadless() { return S().headless; }
 void Application::SetHeadless(bool headless) { S().headless = headless; }
 
-bool Application::isDevelopmentBuild() {
+bool Application::IsDevelopmentBuild() {
 #ifdef NDEBUG
     return false;
 #else

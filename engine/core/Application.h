@@ -29,10 +29,10 @@ public:
     static std::filesystem::path InstalledDataPath(const std::filesystem::path& programFile);
     /// The running program's own file (empty if the system cannot say).
     static const std::filesystem::path& programFile();
-    static bool isHeadless();
+    static bool IsHeadless();
     static void SetHeadless(bool headless);
     /// True in debug builds (test ad units are used there).
-    static bool isDevelopmentBuild();
+    static bool IsDevelopmentBuild();
     static void Quit();
 };
 

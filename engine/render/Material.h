@@ -60,7 +60,7 @@ public:
 
     /// Glow intensity for an EmissionAmount value (linear between the two ends of emissionRange).
     float EmissionIntensity(float amount) const;
-    bool isTransparent() const { return renderMode != RenderMode::Opaque; }
+    bool IsTransparent() const { return renderMode != RenderMode::Opaque; }
 
     /// The material renderers use when they have none: a light grey lit surface.
     static std::shared_ptr<Material> Default();
@@ -83,7 +83,7 @@ public:
     Color GetColor(std::string_view property, Color fallback = Color::White()) const;
     float GetFloat(std::string_view property, float fallback = 0.0f) const;
     void Clear();
-    bool isEmpty() const { return floats_.empty() && colors_.empty(); }
+    bool IsEmpty() const { return floats_.empty() && colors_.empty(); }
 
 private:
     std::map<std::string, float, std::less<>> floats_;

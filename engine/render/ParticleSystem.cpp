@@ -124,7 +124,7 @@ void ParticleSystem::Clear(bool withChildren) {
     ForEachInHierarchy(withChildren, [](ParticleSystem& ps) { ps.particles_.clear(); });
 }
 
-bool ParticleSystem::isEmitting() const { return isPlaying() && !cycleDone_; }
+bool ParticleSystem::IsEmitting() const { return IsPlaying() && !cycleDone_; }
 
 void ParticleSystem::Emit(int count) {
     prevEmitterPosition_ = transform()->position();

@@ -196,11 +196,11 @@ public:
     /// Emits `count` particles now (whether playing or not), up to maxParticles.
     void Emit(int count);
 
-    bool isPlaying() const { return playing_ && !paused_; }
-    bool isPaused() const { return paused_; }
-    bool isStopped() const { return !playing_ && !paused_; }
+    bool IsPlaying() const { return playing_ && !paused_; }
+    bool IsPaused() const { return paused_; }
+    bool IsStopped() const { return !playing_ && !paused_; }
     /// Playing and inside the emission cycle (not after the duration of a one-shot).
-    bool isEmitting() const;
+    bool IsEmitting() const;
     /// Playing, or still has live particles.
     bool IsAlive() const { return playing_ || !particles_.empty(); }
     int particleCount() const { return static_cast<int>(particles_.size()); }

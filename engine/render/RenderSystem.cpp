@@ -211,7 +211,7 @@ RenderSystem::RenderSystem(Window* window) : window_(window), impl_(std::make_un
 
 RenderSystem::~RenderSystem() = default;
 
-bool RenderSystem::isReady() const { return impl_->ready; }
+bool RenderSystem::IsReady() const { return impl_->ready; }
 const RenderQuality& RenderSystem::quality() const { return impl_->ctx.quality; }
 void RenderSystem::SetQuality(const RenderQuality& quality) {
     impl_->ctx.quality = quality;
@@ -257,7 +257,7 @@ RenderQuality RenderSystem::QualityFor(const std::string& glRenderer) {
     return q;
 }
 const RenderStats& RenderSystem::lastFrameStats() const { return impl_->ctx.stats; }
-bool RenderSystem::isScreenshotPending() const { return impl_->capture.isPending(); }
+bool RenderSystem::IsScreenshotPending() const { return impl_->capture.IsPending(); }
 
 int RenderSystem::AddOverlay(OverlayDraw draw) {
     int id = impl_->nextOverlay++;

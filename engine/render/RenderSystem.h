@@ -79,11 +79,11 @@ public:
     /// Writes the next rendered frame, overlays included, to `path` as a PNG, then calls `done`.
     /// Headless, `done` is called at the next Render with an error.
     void RequestScreenshot(std::string path, ScreenshotDone done = {});
-    bool isScreenshotPending() const;
+    bool IsScreenshotPending() const;
 
-    bool isHeadless() const { return window_ == nullptr; }
+    bool IsHeadless() const { return window_ == nullptr; }
     /// False when the GL resources could not be made (the reason was logged once).
-    bool isReady() const;
+    bool IsReady() const;
     const RenderStats& lastFrameStats() const;
 
     const RenderQuality& quality() const;

@@ -44,7 +44,7 @@ public:
     /// World-space bounds of what is drawn (empty at the object's position by default).
     virtual Bounds bounds() const;
     /// True when the renderer takes part in drawing (enabled, active, and not destroyed).
-    bool isDrawn() const;
+    bool IsDrawn() const;
 
     void OnEnable() override;
     void OnDisable() override;

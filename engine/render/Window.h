@@ -64,7 +64,7 @@ public:
     int drawableWidth() const { return drawableWidth_; }
     int drawableHeight() const { return drawableHeight_; }
     void SetFullscreen(bool on);
-    bool isFullscreen() const { return fullscreen_; }
+    bool IsFullscreen() const { return fullscreen_; }
     /// Anti-aliasing samples actually obtained.
     int msaaSamples() const { return msaaSamples_; }
     /// The OpenGL renderer and version strings (for logs: "llvmpipe (LLVM 15.0.6, 256 bits)").

@@ -58,10 +58,10 @@ void FrameTimeReadout::Build() {
     panel_->SetActive(false);
 }
 
-bool FrameTimeReadout::isShown() const { return panel_ && panel_->activeSelf(); }
+bool FrameTimeReadout::IsShown() const { return panel_ && panel_->activeSelf(); }
 
 void FrameTimeReadout::SetShown(bool shown) {
-    if (!panel_ || shown == isShown()) return;
+    if (!panel_ || shown == IsShown()) return;
     panel_->SetActive(shown);
     costSum_ = wallSum_ = 0;
     frames_ = 0;
@@ -80,8 +80,8 @@ std::string FrameTimeReadout::Format(double frameMilliseconds, double framesPerS
 }
 
 void FrameTimeReadout::Update() {
-    if (Input::GetKeyDown(kToggleKey)) SetShown(!isShown());
-    if (!isShown()) return;
+    if (Input::GetKeyDown(kToggleKey)) SetShown(!IsShown());
+    if (!IsShown()) return;
     Runtime* rt = Runtime::Current();
     if (!rt) return;
     // The frame before this one is the last one finished; this frame's own cost is not known yet.

@@ -26,7 +26,7 @@ public:
     /// The runtime's one readout, made (hidden) on the first call; nullptr without a runtime.
     static FrameTimeReadout* Create();
 
-    bool isShown() const;
+    bool IsShown() const;
     void SetShown(bool shown);
     /// The line for a mean frame cost and a frame rate, from the localised pattern.
     static std::string Format(double frameMilliseconds, double framesPerSecond);

@@ -45,7 +45,7 @@ public:
     Vector2 velocity() const { return velocity_; }
     void SetVelocity(Vector2 v) { velocity_ = v; }
     void StopMovement();
-    bool isDragging() const { return dragging_; }
+    bool IsDragging() const { return dragging_; }
 
     int PageCount();
     /// The page nearest to the current position.

@@ -34,7 +34,7 @@ public:
     /// Interactable itself and under no canvas group that disables interaction.
     bool IsInteractable() const;
     void SetInteractable(bool on) { interactable = on; }
-    bool isPressed() const { return pressed_; }
+    bool IsPressed() const { return pressed_; }
     RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
 
     /// Enter or the gamepad's A on the focused control: what a tap does.

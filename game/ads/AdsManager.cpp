@@ -107,7 +107,7 @@ void AdsManager::Start() {
     FillUnitsFromConfiguration();
     AdUnitLists inUse = SelectAdUnits({interstitialAdUnits, rewardedVideoAdUnits, bannerAdUnits},
                                       {InterstitialAdUnitsAndroid, RewardedVideoAdUnitsAndroid, BannerAdUnitsAndroid},
-                                      AdUnitConfig::Shipped().test, TestMode, eng::Application::isDevelopmentBuild());
+                                      AdUnitConfig::Shipped().test, TestMode, eng::Application::IsDevelopmentBuild());
     interstitialAdUnits = inUse.interstitial;
     rewardedVideoAdUnits = inUse.rewardedVideo;
     bannerAdUnits = inUse.banner;

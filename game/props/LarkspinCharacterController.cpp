@@ -109,8 +109,8 @@ void LarkspinCharacterController::Update() {
     if (InputMagnitude > 0.0f) {
         if (SoundManager* s = SoundManager::Instance.Get()) s->PlaySound(Sound::PlayerWalk, transform()->position());
         TurnModel(dt);
-        if (dust && !dust->isPlaying()) dust->Play();
-    } else if (dust && dust->isPlaying()) {
+        if (dust && !dust->IsPlaying()) dust->Play();
+    } else if (dust && dust->IsPlaying()) {
         dust->Stop();
     }
 }

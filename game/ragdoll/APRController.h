@@ -197,7 +197,7 @@ public:
     void PlayerPunch();
 
     /// True once every part was found with its rigid body and joint; a broken rig does nothing.
-    bool isRigReady() const { return rigReady_; }
+    bool IsRigReady() const { return rigReady_; }
     /// The part's joint, body and transform (nullptr when missing); `index` is a PartIndex, any
     /// other value ends the program.
     eng::ConfigurableJoint* PartJoint(int index) const;

@@ -14,7 +14,7 @@ namespace game {
 namespace {
 /// Plays a random clip of `clips` on `source` if it is idle; false when nothing was started.
 bool PlayIfIdle(eng::AudioSource* source, const std::vector<eng::AssetPtr<eng::AudioClip>>& clips) {
-    if (!source || source->isPlaying() || clips.empty()) return false;
+    if (!source || source->IsPlaying() || clips.empty()) return false;
     const auto& clip = clips[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(clips.size())))];
     if (!clip) return false;
     source->clip = clip;

@@ -28,7 +28,7 @@ public:
     /// The text shown now.
     const std::string& shownText() const { return shownText_; }
     /// True while a count is running.
-    bool isCounting() const { return counting_ != 0; }
+    bool IsCounting() const { return counting_ != 0; }
 
     void Awake() override;
     void OnEnable() override;

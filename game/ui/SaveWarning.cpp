@@ -39,7 +39,7 @@ void SaveWarning::OnDestroy() {
     if (eng::GameObject* canvas = canvas_.Get()) eng::Object::Destroy(canvas);
 }
 
-bool SaveWarning::isShown() const {
+bool SaveWarning::IsShown() const {
     eng::GameObject* canvas = canvas_.Get();
     return shown_ && canvas && canvas->activeSelf();
 }

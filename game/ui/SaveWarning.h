@@ -16,7 +16,7 @@ public:
     void Update() override;
     void OnDestroy() override;
     /// True while the banner is on screen.
-    bool isShown() const;
+    bool IsShown() const;
 
 private:
     eng::Handle<eng::GameObject> canvas_;

@@ -26,7 +26,7 @@ public:
     std::vector<ScreenAnimationStep> steps;  ///< played in order
 
     /// True while the sequence is still running.
-    bool isPlaying() const { return running_ != 0; }
+    bool IsPlaying() const { return running_ != 0; }
 
     void OnEnable() override;
     void OnDisable() override;

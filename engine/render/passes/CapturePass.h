@@ -11,7 +11,7 @@ namespace eng::render {
 class CapturePass {
 public:
     void Request(std::string path, RenderSystem::ScreenshotDone done);
-    bool isPending() const { return !shots_.empty(); }
+    bool IsPending() const { return !shots_.empty(); }
     /// Reads the window's back buffer (`w` x `h`) and writes every pending shot; when the
     /// renderer is not `ready` each fails with that reason.
     void Capture(bool ready, int w, int h);

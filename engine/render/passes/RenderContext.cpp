@@ -67,7 +67,7 @@ void TurnedBox(const Bounds& b, const Quaternion& toFrame, Vector3& lo, Vector3&
 }
 
 bool Visible(const Renderer& r, const Camera* cam) {
-    if (!r.isDrawn()) return false;
+    if (!r.IsDrawn()) return false;
     return !cam || cam->cullingMask.Contains(r.gameObject()->layer());
 }
 
@@ -199,7 +199,7 @@ void RenderContext::GatherScene(const Camera* camera, int heightPx) {
     }
     for (Renderer* r : Renderer::All()) {
         auto* mr = dynamic_cast<MeshRenderer*>(r);
-        if (!mr || !mr->isDrawn()) continue;
+        if (!mr || !mr->IsDrawn()) continue;
         const Matrix4x4 model = mr->transform()->localToWorldMatrix();
         const Mesh* drawn = &mr->drawnMesh();
         if (!mr->mesh && camera) {
@@ -213,10 +213,10 @@ void RenderContext::GatherScene(const Camera* camera, int heightPx) {
         const Mesh& mesh = *drawn;
         const Material& m = mr->drawnMaterial();
         Color c = mr->EffectiveColor();
-        if (!m.isTransparent()) c.a = 1.0f;
+        if (!m.IsTransparent()) c.a = 1.0f;
         // The glow adds to the lit colour, so an intensity of 1 takes a surface close to white.
         const Color glow = mr->EffectiveEmissionColor() * (m.EmissionIntensity(mr->EffectiveEmissionAmount()) * 0.8f);
-        sceneMeshes.push_back({mr, &mesh, model, MeshRenderer::WorldBounds(mesh.bounds(), model), m.isTransparent(),
+        sceneMeshes.push_back({mr, &mesh, model, MeshRenderer::WorldBounds(mesh.bounds(), model), m.IsTransparent(),
                                m.doubleSided, PackInstance(model, c, glow, m.smoothness), &mesh});
     }
 }

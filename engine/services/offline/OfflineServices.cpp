@@ -6,7 +6,7 @@
 namespace eng {
 
 namespace {
-bool Deterministic(const OfflineServicesOptions& o) { return o.deterministic.value_or(Application::isHeadless()); }
+bool Deterministic(const OfflineServicesOptions& o) { return o.deterministic.value_or(Application::IsHeadless()); }
 }  // namespace
 
 LocalAdNetworkSettings OfflineServices::Settings(const OfflineServicesOptions& options) {
@@ -14,7 +14,7 @@ LocalAdNetworkSettings OfflineServices::Settings(const OfflineServicesOptions& o
         options.adNetwork ? *options.adNetwork : LocalAdNetworkSettings::Load(LocalAdNetworkSettings::DefaultPath());
     // Nobody is there to press the close button in a headless run.
     if (options.autoCloseAds) s.autoClose = *options.autoCloseAds;
-    else if (!options.adNetwork) s.autoClose = s.autoClose || Application::isHeadless();
+    else if (!options.adNetwork) s.autoClose = s.autoClose || Application::IsHeadless();
     return s;
 }
 

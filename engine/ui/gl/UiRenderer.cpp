@@ -110,14 +110,14 @@ struct UiRenderer::Impl {
 UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
 
 UiRenderer::~UiRenderer() {
-    if (!isReady()) return;
+    if (!IsReady()) return;
     for (auto& [id, t] : impl_->textures) glDeleteTextures(1, &t.id);
     glDeleteBuffers(1, &impl_->vbo);
     glDeleteBuffers(1, &impl_->ebo);
     glDeleteVertexArrays(1, &impl_->vao);
 }
 
-bool UiRenderer::isReady() const { return impl_->programs[0].program.id() != 0; }
+bool UiRenderer::IsReady() const { return impl_->programs[0].program.id() != 0; }
 
 int UiRenderer::textureCount() const { return static_cast<int>(impl_->textures.size()); }
 
@@ -154,7 +154,7 @@ bool UiRenderer::Init(std::string* error) {
 
 void UiRenderer::Draw(const UiDrawList& list, int fbWidth, int fbHeight, Vector2 screen) {
     Impl& m = *impl_;
-    if (!isReady() || list.indices.empty() || fbWidth <= 0 || fbHeight <= 0) return;
+    if (!IsReady() || list.indices.empty() || fbWidth <= 0 || fbHeight <= 0) return;
     if (screen.x <= 0 || screen.y <= 0) screen = {static_cast<float>(fbWidth), static_cast<float>(fbHeight)};
     m.DropDeadTextures();
 

@@ -23,7 +23,7 @@ public:
 
     /// Compiles the program and makes the buffers; false with the reason in `error`.
     bool Init(std::string* error);
-    bool isReady() const;
+    bool IsReady() const;
     /// Draws `list` (screen pixels of a `screenSize` screen) into a framebuffer of
     /// `framebufferWidth` x `framebufferHeight` pixels; leaves blending on and scissor off.
     void Draw(const UiDrawList& list, int framebufferWidth, int framebufferHeight, Vector2 screenSize);

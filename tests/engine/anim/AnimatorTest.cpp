@@ -40,7 +40,7 @@ TEST_F(AnimatorTest, CrossFadeWeightsSumToOneAndMixThePose) {
     a.transitions.push_back(To("B", 0.4f, {{"Go", AnimatorConditionMode::If, 0}}));
     auto c = OneLayer({a, State("B", HoldClip("Arm", 10.0f))}, {Param("Go", AnimatorParameterType::Bool)});
     Model m(c);
-    ASSERT_TRUE(m.animator->isBound());
+    ASSERT_TRUE(m.animator->IsBound());
     m.animator->Evaluate(0.1f);
     EXPECT_FLOAT_EQ(m.arm->localPosition().x, 0.0f);
     m.animator->SetBool("Go", true);
@@ -259,7 +259,7 @@ TEST_F(AnimatorTest, BadMachinesLeaveTheModelAtRestWithOneLogLine) {
         auto c = OneLayer({a, State("B", HoldClip("Arm", 9))}, {Param("Go", AnimatorParameterType::Trigger)});
         k.spoil(*c);
         Model m(c);
-        EXPECT_FALSE(m.animator->isBound()) << k.name;
+        EXPECT_FALSE(m.animator->IsBound()) << k.name;
         ASSERT_EQ(log.Count(LogLevel::Error), 1) << k.name;
         EXPECT_TRUE(log.ContainsPart(k.expected)) << k.name << ": " << log.Lines().front().text;
         EXPECT_TRUE(log.ContainsPart("the model stays in its rest pose")) << k.name;

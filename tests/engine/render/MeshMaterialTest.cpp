@@ -180,7 +180,7 @@ TEST(Material, ReadsItsFileAndRejectsWhatItDoesNotKnow) {
     ASSERT_TRUE(m) << error;
     EXPECT_EQ(m->name, "Box");
     EXPECT_EQ(m->color, Color::FromBytes(0xc8, 0x9a, 0x5a));
-    EXPECT_TRUE(m->isTransparent());
+    EXPECT_TRUE(m->IsTransparent());
     EXPECT_EQ(m->GetColor("_EmissionColor"), Color(1, 0.5f, 0, 1));
     EXPECT_FLOAT_EQ(m->GetFloat("EmissionAmount"), 0.25f);
     EXPECT_FLOAT_EQ(m->EmissionIntensity(0.25f), 0.75f) << "glowing at 0, plain at 1";

@@ -119,15 +119,15 @@ TEST_F(ParticleTest, OneShotStopsEmittingAfterItsDurationAndStopsPlayingWhenEmpt
     ps->emission.rateOverTime = 20.0f;
     ps->Play();
     runtime.RunFor(0.9);
-    EXPECT_TRUE(ps->isEmitting());
+    EXPECT_TRUE(ps->IsEmitting());
     runtime.RunFor(0.2);
-    EXPECT_FALSE(ps->isEmitting());
-    EXPECT_TRUE(ps->isPlaying());  // its last particles still live
+    EXPECT_FALSE(ps->IsEmitting());
+    EXPECT_TRUE(ps->IsPlaying());  // its last particles still live
     EXPECT_GT(ps->particleCount(), 0);
     runtime.RunFor(0.6);
     EXPECT_EQ(ps->particleCount(), 0);
-    EXPECT_FALSE(ps->isPlaying());
-    EXPECT_TRUE(ps->isStopped());
+    EXPECT_FALSE(ps->IsPlaying());
+    EXPECT_TRUE(ps->IsStopped());
 }
 
 TEST_F(ParticleTest, StopActionsRunOnceTheSystemHasFinished) {
@@ -164,11 +164,11 @@ TEST_F(ParticleTest, StopKeepsOrClearsParticlesAndPlayStartsANewCycle) {
     runtime.RunFor(1.0);
     ASSERT_EQ(ps->particleCount(), 10);
     ps->Stop();
-    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_FALSE(ps->IsPlaying());
     runtime.RunFor(1.0);
     EXPECT_EQ(ps->particleCount(), 10) << "stopping ends emission, not the particles";
     ps->Play();
-    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_TRUE(ps->IsPlaying());
     EXPECT_FLOAT_EQ(ps->time(), 0.0f);
     runtime.RunFor(0.5);
     EXPECT_EQ(ps->particleCount(), 15);
@@ -177,7 +177,7 @@ TEST_F(ParticleTest, StopKeepsOrClearsParticlesAndPlayStartsANewCycle) {
     ps->Play();
     ps->Pause();
     runtime.RunFor(1.0);
-    EXPECT_TRUE(ps->isPaused());
+    EXPECT_TRUE(ps->IsPaused());
     EXPECT_EQ(ps->particleCount(), 0);
     ps->Play();
     runtime.RunFor(0.5);
@@ -189,11 +189,11 @@ TEST_F(ParticleTest, PlayAndStopReachChildSystems) {
     ParticleSystem* child = Make(false);
     child->transform()->SetParent(parent->transform());
     parent->Play();
-    EXPECT_TRUE(child->isPlaying());
+    EXPECT_TRUE(child->IsPlaying());
     parent->Stop(false);
-    EXPECT_TRUE(child->isPlaying());
+    EXPECT_TRUE(child->IsPlaying());
     parent->Stop();
-    EXPECT_FALSE(child->isPlaying());
+    EXPECT_FALSE(child->IsPlaying());
 }
 
 TEST_F(ParticleTest, EmissionFollowsGameTimeUnlessToldToUseRealTime) {
@@ -238,9 +238,9 @@ TEST_F(ParticleTest, DeactivatingClearsAndReactivatingPlaysOnAwakeAgain) {
     EXPECT_EQ(ps->particleCount(), 10);
     ps->gameObject()->SetActive(false);
     EXPECT_EQ(ps->particleCount(), 0);
-    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_FALSE(ps->IsPlaying());
     ps->gameObject()->SetActive(true);
-    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_TRUE(ps->IsPlaying());
     runtime.RunFor(0.5);
     EXPECT_EQ(ps->particleCount(), 5);
 }
@@ -389,7 +389,7 @@ TEST_F(ParticleTest, PresetEffectsEmitWhatTheirNamesPromise) {
         auto* ps = g->GetComponent<ParticleSystem>();
         ASSERT_NE(ps, nullptr);
         EXPECT_EQ(g->name(), ParticlePresetName(c.preset));
-        EXPECT_EQ(ps->isPlaying(), c.playsOnAwake) << g->name();
+        EXPECT_EQ(ps->IsPlaying(), c.playsOnAwake) << g->name();
         EXPECT_EQ(ps->main.looping, c.looping) << g->name();
         ps->Play();
         runtime.RunFor(0.3);

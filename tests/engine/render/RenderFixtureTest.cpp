@@ -404,7 +404,7 @@ TEST(RenderHeadless, DrawsNothingAndRefusesScreenshots) {
     EXPECT_TRUE(called);
     EXPECT_FALSE(ok);
     EXPECT_NE(why.find("headless"), std::string::npos);
-    EXPECT_FALSE(headless.isScreenshotPending());
+    EXPECT_FALSE(headless.IsScreenshotPending());
     runtime.RemoveSystem(&headless);
 }
 

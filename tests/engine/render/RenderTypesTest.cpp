@@ -118,7 +118,7 @@ TEST_F(RenderTypesTest, SceneFilesSetTheAuthoredFieldsByTheirNames) {
     ASSERT_EQ(dust->emission.bursts.size(), 1u);
     EXPECT_EQ(dust->emission.bursts[0].count, 7);
     EXPECT_EQ(dust->render.shape, ParticleShape::Star);
-    EXPECT_FALSE(dust->isPlaying());
+    EXPECT_FALSE(dust->IsPlaying());
 }
 
 TEST_F(RenderTypesTest, CopiesCarryEveryAuthoredField) {

@@ -97,11 +97,11 @@ TEST(EventRouting, ReleasingAwayFromTheButtonDoesNotClick) {
     c.Watch(b);
     Input::State().TouchBegin(0, Screen({0, 0}));
     s.runtime->Frame();
-    EXPECT_TRUE(b->isPressed());
+    EXPECT_TRUE(b->IsPressed());
     Input::State().TouchEnd(0, Screen({0, 600}));
     s.runtime->Frame();
     EXPECT_TRUE(c.who.empty());
-    EXPECT_FALSE(b->isPressed());
+    EXPECT_FALSE(b->IsPressed());
 }
 
 TEST(EventRouting, DraggingAListOverAButtonScrollsInsteadOfClicking) {

@@ -28,18 +28,18 @@ TEST_F(FrameTimeReadoutTest, TheKeyShowsAndHidesItAndItCountsTheFrames) {
     ASSERT_NE(readout, nullptr);
     EXPECT_EQ(FrameTimeReadout::Create(), readout);
     EXPECT_EQ(readout->gameObject()->scene(), &s.runtime->PersistentScene());
-    EXPECT_FALSE(readout->isShown());
+    EXPECT_FALSE(readout->IsShown());
     s.runtime->Frames(30);
     EXPECT_EQ(readout->shownText(), "");  // nothing is measured while hidden
 
     PressToggle(*s.runtime);
-    EXPECT_TRUE(readout->isShown());
+    EXPECT_TRUE(readout->IsShown());
     s.runtime->Frames(20);  // a quarter second and more
     const std::regex line(R"(\d+\.\d ms   60 FPS)");
     EXPECT_TRUE(std::regex_match(readout->shownText(), line)) << readout->shownText();
 
     PressToggle(*s.runtime);
-    EXPECT_FALSE(readout->isShown());
+    EXPECT_FALSE(readout->IsShown());
 }
 
 TEST_F(FrameTimeReadoutTest, TheLineComesFromTheLocalisedPattern) {

@@ -402,7 +402,7 @@ TEST_F(AdsManagerTest, TestModeUsesTheTestUnitsOnlyInADevelopmentBuild) {
     m->TestMode = true;
     runtime.Frame();
     const AdUnitConfig& shipped = AdUnitConfig::Shipped();
-    if (eng::Application::isDevelopmentBuild()) {
+    if (eng::Application::IsDevelopmentBuild()) {
         EXPECT_EQ(m->interstitialAdUnits, std::vector<std::string>{shipped.test.interstitial.front()});
         EXPECT_EQ(m->rewardedVideoAdUnits, std::vector<std::string>{shipped.test.rewardedVideo.front()});
         EXPECT_EQ(m->bannerAdUnits, std::vector<std::string>{shipped.test.banner.front()});

@@ -84,7 +84,7 @@ TEST_F(LevelManagerTest, TheLastDeliveryWinsAndTheWinScreenFollowsTwoSecondsLate
     EXPECT_EQ(services.attribution[0].first, "af_level_achieved");
     EXPECT_EQ(services.attribution[0].second, (eng::AttributionParams{{"af_level", "Level 2"}}));
     EXPECT_TRUE(winFx->gameObject()->activeSelf());
-    EXPECT_TRUE(winFx->isPlaying());
+    EXPECT_TRUE(winFx->IsPlaying());
     EXPECT_FALSE(level->hasPlayerWon);
     runtime.RunFor(1.9);
     EXPECT_EQ(screens->wins, 0);

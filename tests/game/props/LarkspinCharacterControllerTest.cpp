@@ -39,7 +39,7 @@ TEST(Carrier, BothShippedCarriersSpawnWithTheirModelArmsAndSensor) {
         w.runtime.Frame();
         EXPECT_EQ(c->gameObject()->tag(), "Player") << id;
         ASSERT_TRUE(c->animator) << id;
-        EXPECT_TRUE(c->animator->isBound()) << id;
+        EXPECT_TRUE(c->animator->IsBound()) << id;
         EXPECT_TRUE(c->animator->GetCurrentAnimatorStateInfo(0).IsName("DirectionMotion")) << id;
         ASSERT_TRUE(c->LeftHandIK && c->RightHandIK) << id;
         EXPECT_FALSE(c->LeftHandIK->enabled()) << id << ": off while empty-handed";

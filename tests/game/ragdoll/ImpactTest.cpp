@@ -38,7 +38,7 @@ struct ImpactTest : ::testing::Test {
     void Hit(float speed) { Torso()->OnCollisionEnter(ContactWith(other, Vector3(0, 0, speed))); }
     std::string Playing() {
         eng::AudioSource* s = m->SoundSource.Get();
-        return s->isPlaying() && s->clip ? s->clip->name() : "";
+        return s->IsPlaying() && s->clip ? s->clip->name() : "";
     }
     void Silence() {
         m->SoundSource->Stop();

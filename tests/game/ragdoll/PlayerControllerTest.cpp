@@ -55,7 +55,7 @@ TEST_F(PlayerControllerTest, TheShippedPlayerIsWiredToItsRootAndFigure) {
     ASSERT_NE(p.controller, nullptr);
     EXPECT_EQ(p.controller->ragdollPlayer.Get(), p.root);
     ASSERT_NE(p.animator, nullptr);
-    EXPECT_TRUE(p.animator->isBound());
+    EXPECT_TRUE(p.animator->IsBound());
     EXPECT_TRUE(p.controller->joystickEnabled);
     EXPECT_EQ(p.controller->DriveOn.positionSpring, 15000.0f);
     EXPECT_EQ(p.controller->DriveUp.positionSpring, 1000.0f);

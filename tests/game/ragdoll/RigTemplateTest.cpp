@@ -68,7 +68,7 @@ TEST(RigTemplate, EveryCatalogueRagdollHasAThirteenPartRig) {
         APRController* m = w.SpawnMover(id);
         ASSERT_NE(m, nullptr) << "no template at Characters/" << id;
         w.Steps(1);
-        ASSERT_TRUE(m->isRigReady());
+        ASSERT_TRUE(m->IsRigReady());
         ASSERT_EQ(m->APR_Parts.size(), 13u);
 
         float total = 0.0f;
@@ -171,10 +171,10 @@ TEST(RigTemplate, EveryAnimatedModelIsTheGeneratorsOutputAndPlaysBothMachines) {
         eng::GameObject* model = eng::InstantiatePrefab(*prefab);
         auto* animator = model->GetComponent<eng::Animator>();
         ASSERT_NE(animator, nullptr) << s.id;
-        EXPECT_TRUE(animator->isBound()) << s.id;
+        EXPECT_TRUE(animator->IsBound()) << s.id;
         animator->controller = mover;
         animator->Rebind();
-        EXPECT_TRUE(animator->isBound()) << s.id;
+        EXPECT_TRUE(animator->IsBound()) << s.id;
         EXPECT_EQ(log.Count(eng::LogLevel::Error), 0) << s.id;
         eng::Object::Destroy(model);
     }
@@ -284,7 +284,7 @@ TEST(APRControllerCreation, ABrokenTemplateNamesWhatIsMissingAndStaysInert) {
         w.Steps(50);
         auto* m = staged.roots.front()->GetComponent<APRController>();
         ASSERT_NE(m, nullptr);
-        EXPECT_FALSE(m->isRigReady());
+        EXPECT_FALSE(m->IsRigReady());
         EXPECT_TRUE(log.ContainsPart(c.expected));
     }
 }

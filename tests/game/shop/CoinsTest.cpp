@@ -67,7 +67,7 @@ protected:
     // Runs frames until the count stops; returns the real time it took.
     double CountToTheEnd() {
         const double start = eng::Time::RealtimeSinceStartup();
-        for (int i = 0; i < 10000 && hud->isCounting(); ++i) runtime.Frame();
+        for (int i = 0; i < 10000 && hud->IsCounting(); ++i) runtime.Frame();
         return eng::Time::RealtimeSinceStartup() - start;
     }
     Label* label = nullptr;
@@ -80,14 +80,14 @@ TEST_F(CoinCounterTest, CountsUpInRealTimeStepsAndStopsExactly) {
     eng::Time::SetTimeScale(0.01f);  // behind a menu: the count still runs in real time
     label->shown.clear();
     shop->AwardCoins(500);
-    ASSERT_TRUE(hud->isCounting());
+    ASSERT_TRUE(hud->IsCounting());
     std::vector<int> values;
     std::vector<double> times;
     const double t0 = eng::Time::RealtimeSinceStartup();
     std::string last = hud->shownText();
     values.push_back(std::stoi(last));
     times.push_back(0.0);
-    for (int i = 0; i < 10000 && hud->isCounting(); ++i) {
+    for (int i = 0; i < 10000 && hud->IsCounting(); ++i) {
         runtime.Frame();
         if (hud->shownText() != last) {
             last = hud->shownText();

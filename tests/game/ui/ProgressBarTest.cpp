@@ -125,7 +125,7 @@ TEST(ProgressBar, AlertAtExactlyTheThresholdTurnsRedAndRepeatsTheAlarm) {
             if (f.bar->nextPlay != last) {
                 ++alarms;
                 last = f.bar->nextPlay;
-                EXPECT_TRUE(f.audio->isPlaying());
+                EXPECT_TRUE(f.audio->IsPlaying());
                 EXPECT_EQ(f.audio->clip, f.bar->sound);
             }
         }

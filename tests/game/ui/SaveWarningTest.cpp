@@ -23,7 +23,7 @@ TEST(SaveWarning, ShowsWhileSavesFailAndGoesOnceOneIsWritten) {
     PlayerData::Create();
     auto* warning = eng::GameObject::Create("Game Manager")->AddComponent<SaveWarning>();
     runtime.Frame();
-    EXPECT_FALSE(warning->isShown());
+    EXPECT_FALSE(warning->IsShown());
     EXPECT_EQ(eng::GameObject::Find("Save Warning Canvas"), nullptr);  // made only when needed
 
     PlayerData::SetWriteFunction([](const std::filesystem::path&, const std::string&, std::string* error) {
@@ -32,7 +32,7 @@ TEST(SaveWarning, ShowsWhileSavesFailAndGoesOnceOneIsWritten) {
     });
     PlayerData::Instance()->Save();
     runtime.Frame();
-    EXPECT_TRUE(warning->isShown());
+    EXPECT_TRUE(warning->IsShown());
     eng::GameObject* text = eng::GameObject::Find("Save Warning Text");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetComponent<eng::LocalizedText>()->Term(), SaveWarning::kTerm);
@@ -41,7 +41,7 @@ TEST(SaveWarning, ShowsWhileSavesFailAndGoesOnceOneIsWritten) {
     PlayerData::SetWriteFunction(nullptr);
     PlayerData::Instance()->Save();
     runtime.Frame();
-    EXPECT_FALSE(warning->isShown());
+    EXPECT_FALSE(warning->IsShown());
     EXPECT_TRUE(log.Contains("Progress is saved again: the warning is gone"));
     PlayerData::Reset();
 }

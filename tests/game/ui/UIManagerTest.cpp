@@ -741,7 +741,7 @@ TEST_F(ScreenFlow, TheLoseScreenStopsTheMusicAndShowsTheLocalisedReason) {
         LevelScreensWorld world;
         world.Boot(c.adsLoad);
         world.OpenLevel();
-        ASSERT_TRUE(world.music->isPlaying());
+        ASSERT_TRUE(world.music->IsPlaying());
         const int loses = world.Plays(Sound::LevelLose);
         if (c.timeUp) {
             world.TimeUp();
@@ -751,7 +751,7 @@ TEST_F(ScreenFlow, TheLoseScreenStopsTheMusicAndShowsTheLocalisedReason) {
         }
         EXPECT_FLOAT_EQ(world.TimeScale(), kMenu);
         EXPECT_FALSE(world.ui->levelCompleted);
-        EXPECT_FALSE(world.music->isPlaying());
+        EXPECT_FALSE(world.music->IsPlaying());
         EXPECT_EQ(world.Plays(Sound::LevelLose), loses + 1);
         for (const auto& p : {kLose, kBackground, kHome, kMenuRoot}) EXPECT_TRUE(world.Shown(p)) << p;
         for (const auto& p : {kWin, kOffer, kTimer, kBoxes, kSettingsButton}) EXPECT_FALSE(world.Shown(p)) << p;
