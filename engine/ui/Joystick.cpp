@@ -11,7 +11,8 @@ void Joystick::Awake() {
     if (!background)
         if (Transform* t = transform()->Find("Background")) background = t->gameObject()->GetComponent<RectTransform>();
     if (!handle && background)
-        if (Transform* t = background->transform()->Find("Handle")) handle = t->gameObject()->GetComponent<RectTransform>();
+        if (Transform* t = background->transform()->Find("Handle"))
+            handle = t->gameObject()->GetComponent<RectTransform>();
     if (!handle)
         if (Transform* t = transform()->Find("Handle")) handle = t->gameObject()->GetComponent<RectTransform>();
     ShowAt(RestLocal(), false);
@@ -62,7 +63,8 @@ void Joystick::DrawKnob(Vector2 raw) {
         Vector3 lp = h->transform()->localPosition();
         Vector2 ref = h->AnchorReference();
         h->Sync();
-        h->transform()->SetLocalPosition({ref.x + raw.x * radius * handleRange, ref.y + raw.y * radius * handleRange, lp.z});
+        h->transform()->SetLocalPosition(
+            {ref.x + raw.x * radius * handleRange, ref.y + raw.y * radius * handleRange, lp.z});
         h->Sync();
     }
 }

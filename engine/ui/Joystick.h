@@ -21,11 +21,11 @@ enum class JoystickAxes { Both = 0, Horizontal = 1, Vertical = 2 };
 
 class Joystick : public Component, public PointerHandler {
 public:
-    float handleRange = 1.0f;   ///< how far the knob travels, in ring radii
-    float deadZone = 0.0f;      ///< deflections shorter than this read as 0 (0..1)
+    float handleRange = 1.0f;  ///< how far the knob travels, in ring radii
+    float deadZone = 0.0f;     ///< deflections shorter than this read as 0 (0..1)
     JoystickAxes axisOptions = JoystickAxes::Both;
-    bool followInputAxes = true;     ///< read the move axes while untouched
-    bool showWhenAxisDriven = true;  ///< draw the stick at rest while the axes move it
+    bool followInputAxes = true;        ///< read the move axes while untouched
+    bool showWhenAxisDriven = true;     ///< draw the stick at rest while the axes move it
     Vector2 restPosition{0.5f, 0.33f};  ///< where the ring sits at rest, fraction of the zone (0..1)
     Handle<RectTransform> background;
     Handle<RectTransform> handle;
@@ -56,9 +56,9 @@ private:
     void ShowAt(Vector2 zoneLocal, bool visible);
     Vector2 RestLocal() const;
     int pointer_ = kNone;
-    Vector2 value_;  ///< the finger's deflection
+    Vector2 value_;           ///< the finger's deflection
     bool knobMoved_ = false;  ///< the knob shows the axes' deflection (drawn back once they rest)
-    Vector2 origin_;  ///< ring centre in the zone's space
+    Vector2 origin_;          ///< ring centre in the zone's space
 };
 
 }  // namespace eng

@@ -64,8 +64,12 @@ void RegisterRagdollTypes() {
     eng::RegisterComponent<AnimationController>("AnimationController")
         .Field("animationTarget", &AnimationController::animationTarget);
     eng::StateBehaviours::Register<DanceBehavior>("DanceBehavior");
-    eng::RegisterComponent<JumpButton>("JumpButton").Field("axis", &JumpButton::axis).Field("minimumHold", &JumpButton::minimumHold);
-    eng::RegisterComponent<JumpPad>("JumpPad").Field("launchSpeed", &JumpPad::launchSpeed).Field("cooldown", &JumpPad::cooldown);
+    eng::RegisterComponent<JumpButton>("JumpButton")
+        .Field("axis", &JumpButton::axis)
+        .Field("minimumHold", &JumpButton::minimumHold);
+    eng::RegisterComponent<JumpPad>("JumpPad")
+        .Field("launchSpeed", &JumpPad::launchSpeed)
+        .Field("cooldown", &JumpPad::cooldown);
     eng::RegisterComponent<ReturnToSpawn>("ReturnToSpawn")
         .Field("minimumHeight", &ReturnToSpawn::minimumHeight)
         .Field("height", &ReturnToSpawn::height);
@@ -168,7 +172,8 @@ void RegisterRagdollTypes() {
         .Field("spinSpeed", &EmojiBillboard::spinSpeed)
         .Field("wobble", &EmojiBillboard::wobble);
 
-    eng::RegisterComponent<UIButtonThrown>("UIButtonThrown").Field("throwKey", &UIButtonThrown::throwKey)
+    eng::RegisterComponent<UIButtonThrown>("UIButtonThrown")
+        .Field("throwKey", &UIButtonThrown::throwKey)
         .Field("throwButton", &UIButtonThrown::throwButton);
     eng::UiEvents::RegisterOperation<UIButtonThrown>("ThrowObject", &UIButtonThrown::ThrowObject);
     eng::UiEvents::RegisterOperation<UIButtonThrown>("allowThrowing", &UIButtonThrown::allowThrowing);

@@ -83,9 +83,7 @@ struct SoundScene {
         }
         runtime.Frame();
     }
-    ~SoundScene() {
-        SoundManager::Instance.Reset();
-    }
+    ~SoundScene() { SoundManager::Instance.Reset(); }
     AudioSource* MakeCamera() {
         auto* cam = eng::GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");
