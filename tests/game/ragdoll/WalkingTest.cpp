@@ -171,11 +171,13 @@ TEST_F(WalkingTest, WithTheStickAtRestTheKeyboardVectorSteers) {
     w.Key("d", true);
     m->GetKeyBoardInput();
     EXPECT_EQ(m->keyBoardInput, Vector3(1, 0, 1));
+    // Held keys steer through the stick's reading of the move axes; once they are up, the stick
+    // is at rest and the vector filled above takes over.
+    w.Key("w", false);
+    w.Key("d", false);
     m->PlayerMovement();
     EXPECT_NEAR(Hips()->velocity().z, m->moveSpeed, 1e-3f);
     EXPECT_NEAR(Hips()->velocity().x, m->moveSpeed, 1e-3f);
-    w.Key("w", false);
-    w.Key("d", false);
 }
 
 TEST_F(WalkingTest, JoystickTurningFollowsTheVelocityOnlyWhileWalkingForward) {
