@@ -32,7 +32,7 @@ struct AnimatorStateInfo {
 };
 
 class Animator : public Component {
-  public:
+public:
     // ---- authored ----
     AssetPtr<AnimatorController> controller;
     float speed = 1.0f;  ///< playback speed of every layer (0 freezes)
@@ -89,7 +89,7 @@ class Animator : public Component {
         return *this;
     }
 
-  private:
+private:
     struct Node {
         Handle<Transform> transform;
         Vector3 restPosition, restScale;

@@ -19,14 +19,14 @@ class AudioSystem;
 
 class AudioSource : public Component {
 public:
-    AssetPtr<AudioClip> clip;  ///< what Play() plays
-    float volume = 1.0f;       ///< 0..1, scaled by the group's volume
+    AssetPtr<AudioClip> clip;                ///< what Play() plays
+    float volume = 1.0f;                     ///< 0..1, scaled by the group's volume
     AudioGroup group = AudioGroup::Effects;  ///< mixer group: effects, or music (the camera's source)
-    bool mute = false;         ///< silent but still playing (time runs on)
+    bool mute = false;                       ///< silent but still playing (time runs on)
     bool loop = false;
-    bool playOnAwake = true;   ///< starts playing whenever the source becomes enabled
-    float spatialBlend = 0.0f; ///< 0 = 2D, 1 = fully positional
-    float minDistance = 1.0f;  ///< m; full volume within
+    bool playOnAwake = true;     ///< starts playing whenever the source becomes enabled
+    float spatialBlend = 0.0f;   ///< 0 = 2D, 1 = fully positional
+    float minDistance = 1.0f;    ///< m; full volume within
     float maxDistance = 500.0f;  ///< m
     AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
 

@@ -112,7 +112,9 @@ DataFolderLock::Result DataFolderLock::Acquire(std::string* why) {
     ::close(fd_);
     fd_ = -1;
     if (saved == EWOULDBLOCK) {
-        if (why) *why = "the data folder " + Application::persistentDataPath().string() + " is in use by another running game";
+        if (why)
+            *why =
+                "the data folder " + Application::persistentDataPath().string() + " is in use by another running game";
         return Result::InUse;
     }
     if (why) *why = "cannot lock " + file.string() + ": " + std::strerror(saved);
@@ -138,7 +140,8 @@ const fs::path& Application::assetsPath() {
 const fs::path& Application::generatedPath() {
     static const fs::path p = [] {
         fs::path installed = InstalledDataPath(programFile());
-        return FromEnv("TUMBLE_GENERATED", installed.empty() ? fs::path(TUMBLE_GENERATED_DIR) : installed / "generated");
+        return FromEnv("TUMBLE_GENERATED",
+                       installed.empty() ? fs::path(TUMBLE_GENERATED_DIR) : installed / "generated");
     }();
     return p;
 }

@@ -42,7 +42,7 @@ public:
     std::string name;
     ShaderKind shader = ShaderKind::Lit;
     RenderMode renderMode = RenderMode::Opaque;
-    Color color = Color(0.85f, 0.85f, 0.85f, 1.0f);  ///< "_BaseColor"
+    Color color = Color(0.85f, 0.85f, 0.85f, 1.0f);        ///< "_BaseColor"
     Color emissionColor = Color(1.0f, 0.95f, 0.8f, 1.0f);  ///< "_EmissionColor", a warm white
     /// Glow intensity at EmissionAmount 0 (x) and 1 (y); the default (0, 1) brightens with the
     /// amount, (1, 0) glows at 0 and settles to the plain surface at 1.

@@ -19,16 +19,16 @@ enum class ScrollMovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
 class ScrollRect : public Component, public PointerHandler {
 public:
     Handle<RectTransform> content;
-    Handle<RectTransform> viewport;       ///< none: this object's own rectangle
+    Handle<RectTransform> viewport;  ///< none: this object's own rectangle
     bool horizontal = true;
     bool vertical = true;
     ScrollMovementType movementType = ScrollMovementType::Elastic;
-    float elasticity = 0.1f;              ///< seconds to spring back from past an edge
+    float elasticity = 0.1f;  ///< seconds to spring back from past an edge
     bool inertia = true;
-    float decelerationRate = 0.135f;      ///< fraction of the speed kept after one second (0..1)
-    bool pageSnapping = false;            ///< horizontal pages, one viewport wide
-    float pageSnapDuration = 0.25f;       ///< seconds of real time to settle on a page
-    float pageFlickSpeed = 600.0f;        ///< canvas units per second that turn the page on release
+    float decelerationRate = 0.135f;  ///< fraction of the speed kept after one second (0..1)
+    bool pageSnapping = false;        ///< horizontal pages, one viewport wide
+    float pageSnapDuration = 0.25f;   ///< seconds of real time to settle on a page
+    float pageFlickSpeed = 600.0f;    ///< canvas units per second that turn the page on release
 
     /// Fired with the normalised position whenever the content moved (at most once per frame
     /// for drags and gliding, at once for positions set from code).

@@ -175,7 +175,8 @@ void AdsManager::Unsubscribe() {
     }
     // The remote-configuration listener goes too: left behind, the next update would call
     // into a destroyed object.
-    if (analytics_ && &eng::Services::Analytics() == analytics_) analytics_->OnRemoteConfigsUpdated.UnsubscribeOwner(this);
+    if (analytics_ && &eng::Services::Analytics() == analytics_)
+        analytics_->OnRemoteConfigsUpdated.UnsubscribeOwner(this);
     sdk_ = nullptr;
     analytics_ = nullptr;
 }

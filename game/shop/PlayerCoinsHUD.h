@@ -15,7 +15,7 @@ class PlayerCoinsHUD : public eng::Component {
 public:
     /// The label showing the number: an object with a component implementing TextLabel.
     eng::Handle<eng::GameObject> playerCoinsText;
-    float animationTime = 5.0f;  ///< speed factor: share of the remaining difference counted per real second
+    float animationTime = 5.0f;          ///< speed factor: share of the remaining difference counted per real second
     eng::Handle<eng::GameObject> Coins;  ///< the coin icon next to the number (authored)
     PlayerData* playerData = nullptr;    ///< the save record, taken at creation
     int32_t currentCoins = 0;            ///< the number being shown

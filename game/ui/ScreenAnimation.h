@@ -16,9 +16,9 @@ namespace game {
 
 /// One step of a screen entrance.
 struct ScreenAnimationStep {
-    float delay = 0.0f;                    ///< real seconds after the previous step (0 or more)
-    eng::Handle<eng::GameObject> popIn;    ///< element grown from scale 0 to 1 at this step (optional)
-    eng::UiEventList onStep;               ///< calls made at this step
+    float delay = 0.0f;                  ///< real seconds after the previous step (0 or more)
+    eng::Handle<eng::GameObject> popIn;  ///< element grown from scale 0 to 1 at this step (optional)
+    eng::UiEventList onStep;             ///< calls made at this step
 };
 
 class ScreenAnimation : public eng::Component {

@@ -13,8 +13,10 @@ LocalAdNetworkSettings OfflineServices::Settings(const OfflineServicesOptions& o
     LocalAdNetworkSettings s =
         options.adNetwork ? *options.adNetwork : LocalAdNetworkSettings::Load(LocalAdNetworkSettings::DefaultPath());
     // Nobody is there to press the close button in a headless run.
-    if (options.autoCloseAds) s.autoClose = *options.autoCloseAds;
-    else if (!options.adNetwork) s.autoClose = s.autoClose || Application::IsHeadless();
+    if (options.autoCloseAds)
+        s.autoClose = *options.autoCloseAds;
+    else if (!options.adNetwork)
+        s.autoClose = s.autoClose || Application::IsHeadless();
     return s;
 }
 

@@ -236,20 +236,16 @@ TEST_F(AnimatorTest, BadMachinesLeaveTheModelAtRestWithOneLogLine) {
     const Case cases[] = {
         {"missing node", [](AnimatorController& c) { c.layers[0].states[0].clip = HoldClip("Arm/Claw", 3); },
          "no node 'Arm/Claw' below \"Model\""},
-        {"transition to nowhere",
-         [](AnimatorController& c) { c.layers[0].states[0].transitions[0].to = "Nowhere"; },
+        {"transition to nowhere", [](AnimatorController& c) { c.layers[0].states[0].transitions[0].to = "Nowhere"; },
          "$.layers[0].states[0].transitions[0].to: a transition to nowhere: no state 'Nowhere'"},
         {"missing parameter",
-         [](AnimatorController& c) {
-             c.layers[0].states[0].transitions[0].conditions[0].parameter = "Jumpp";
-         },
+         [](AnimatorController& c) { c.layers[0].states[0].transitions[0].conditions[0].parameter = "Jumpp"; },
          "$.layers[0].states[0].transitions[0].conditions[0].parameter: no parameter 'Jumpp'"},
         {"missing default state", [](AnimatorController& c) { c.layers[0].defaultState = "Idle"; },
          "$.layers[0].defaultState: no state 'Idle' in this layer"},
         {"state without clip", [](AnimatorController& c) { c.layers[0].states[1].clip = nullptr; },
          "$.layers[0].states[1].clip: the state 'B' has no clip"},
-        {"float tested as a bool",
-         [](AnimatorController& c) { c.parameters[0].type = AnimatorParameterType::Float; },
+        {"float tested as a bool", [](AnimatorController& c) { c.parameters[0].type = AnimatorParameterType::Float; },
          "'Go' is a float, which this condition cannot test"},
     };
     for (const Case& k : cases) {
@@ -289,13 +285,12 @@ TEST_F(AnimatorTest, AFrameAllocatesNothing) {
     AnimatorStateDef move;
     move.name = "Move";
     move.blendParameter = "Speed";
-    move.blend = {{SlideClip("Arm", 0, 1, 1.0f, true), 0.0f},
-                  {SlideClip("Arm/Hand", 0, 2, 0.5f, true), 1.0f}};
+    move.blend = {{SlideClip("Arm", 0, 1, 1.0f, true), 0.0f}, {SlideClip("Arm/Hand", 0, 2, 0.5f, true), 1.0f}};
     move.transitions.push_back(To("Wave", 0.5f, {{"Wave", AnimatorConditionMode::If, 0}}));
     AnimatorStateDef wave = State("Wave", SlideClip("Arm", 3, 4, 2.0f, true));
     wave.transitions.push_back(To("Move", 0.5f, {}, true, 1.0f));
-    Model m(OneLayer({move, wave}, {Param("Speed", AnimatorParameterType::Float),
-                                    Param("Wave", AnimatorParameterType::Trigger)}));
+    Model m(OneLayer({move, wave},
+                     {Param("Speed", AnimatorParameterType::Float), Param("Wave", AnimatorParameterType::Trigger)}));
     m.animator->Evaluate(0.0f);
     animtest::AllocationCount count;
     for (int i = 0; i < 400; ++i) {  // blends, a fade in, the wave, a fade back by exit time

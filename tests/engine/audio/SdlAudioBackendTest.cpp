@@ -26,7 +26,8 @@ template <class F>
 bool RunUntil(eng::Runtime& rt, F done, double limitSeconds = 10.0) {
     auto start = std::chrono::steady_clock::now();
     while (!done()) {
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limitSeconds) return false;
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limitSeconds)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         rt.Frame();
     }
@@ -94,7 +95,9 @@ TEST_F(SdlAudioBackendTest, StopAndLoopAndPauseOnTheDevice) {
     sfx->playOnAwake = false;
     sfx->clip = audiotest::Tone(0.05f);
     sfx->Play();
-    EXPECT_FALSE(RunUntil(rt, [&] { return !sfx->IsPlaying(); }, 0.4)) << "a paused sound does not run out";
+    EXPECT_FALSE(RunUntil(
+        rt, [&] { return !sfx->IsPlaying(); }, 0.4))
+        << "a paused sound does not run out";
     eng::Audio::SetPaused(false);
     EXPECT_TRUE(RunUntil(rt, [&] { return !sfx->IsPlaying(); }));
 

@@ -53,7 +53,7 @@ TEST(EventRouting, TheTopmostElementTakesThePress) {
     Button* above = MakeButton(s, "Above", {100, 0});  // later sibling: drawn on top
     c.Watch(below);
     c.Watch(above);
-    s.Tap(Screen({50, 0}));   // overlap
+    s.Tap(Screen({50, 0}));    // overlap
     s.Tap(Screen({-120, 0}));  // only the lower one
     EXPECT_EQ(c.who, (std::vector<std::string>{"Above", "Below"}));
 }

@@ -129,7 +129,7 @@ TEST_F(AdsManagerTest, SdkInitialisedBeforeTheFirstFrameStillLoadsAds) {
     network.initializeSeconds = 0.0f;
     AdsManager* m = Boot(network);
     net->RegisterInterstitialAdUnits({kInterA});  // the network initialises with this unit
-    runtime.Frame();  // Start and initialisation in the same frame, initialisation first
+    runtime.Frame();                              // Start and initialisation in the same frame, initialisation first
     EXPECT_TRUE(net->IsSdkInitialized());
     runtime.RunFor(1.1);
     EXPECT_TRUE(m->InterstitialAdIsReady());
@@ -163,7 +163,7 @@ TEST_F(AdsManagerTest, ExpiredInterstitialIsRequestedAgainAndLeavesTheFlagAsItWa
     runtime.Frame();
     EXPECT_EQ(Lines("REQUESTING AN INTERSTITIAL AD"), 1);
     EXPECT_FALSE(net->IsInterstitialReady(kInterA));
-    EXPECT_TRUE(m->InterstitialAdIsReady());  // not cleared by an expiry
+    EXPECT_TRUE(m->InterstitialAdIsReady());                               // not cleared by an expiry
     m->ShowInterstitialAd(InterstitialAdType::InterstitialLevelComplete);  // the SDK has none: nothing
     EXPECT_EQ(Lines("SHOWING INTERSTITIAL AD NOW"), 0);
     EXPECT_EQ(Lines("REWARDED VIDEO AD EXPIRED"), 1);
@@ -180,7 +180,9 @@ TEST_F(AdsManagerTest, EveryEndOfARewardedVideoRequestsANewOneAtOnce) {
         std::vector<std::string> lines;
     } cases[] = {
         {"closed", false, true, {"REWARDED VIDEO AD CLOSED", "REQUESTING A REWARDED VIDEO AD"}},
-        {"failed to play", true, false,
+        {"failed to play",
+         true,
+         false,
          {"REWARDED VIDEO FAILED TO PLAY. ERROR MESSAGE VIDEO_PLAYBACK_ERROR", "REQUESTING A REWARDED VIDEO AD"}},
     };
     for (const Case& c : cases) {
@@ -293,15 +295,19 @@ TEST_F(AdsManagerTest, BannerIsRequestedAtTheBottomWithTheScreenWidthUnlessTheTe
         bool banners;
         const char* line;
     } cases[] = {
-        {nullptr, true, "BANNER ADS ARE ON"},       {"on", true, "BANNER ADS ARE ON"},
-        {"off", false, "BANNER ADS SHOULD BE TURNED OFF"}, {"Off", true, "BANNER ADS ARE ON"},
-        {"OFF", true, "BANNER ADS ARE ON"},         {" off", true, "BANNER ADS ARE ON"},
+        {nullptr, true, "BANNER ADS ARE ON"},
+        {"on", true, "BANNER ADS ARE ON"},
+        {"off", false, "BANNER ADS SHOULD BE TURNED OFF"},
+        {"Off", true, "BANNER ADS ARE ON"},
+        {"OFF", true, "BANNER ADS ARE ON"},
+        {" off", true, "BANNER ADS ARE ON"},
     };
     eng::Screen::SetSize(720, 1280);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(no file)");
         std::filesystem::remove(dir / "remote_config.json");
-        if (c.value) svctest::WriteText(dir / "remote_config.json", std::string(R"({"Banner_Ads": ")") + c.value + "\"}");
+        if (c.value)
+            svctest::WriteText(dir / "remote_config.json", std::string(R"({"Banner_Ads": ")") + c.value + "\"}");
         log.Clear();
         AdsManager* m = Boot();
         runtime.Frame();

@@ -53,7 +53,7 @@ TEST_F(ImpactTest, ThresholdsAreStrict) {
         float speed;
         bool knockedOut;
         const char* sound;
-    } cases[] = {{9.99f, false, ""},       {10.0f, false, ""},     {10.01f, false, "impact"},
+    } cases[] = {{9.99f, false, ""},       {10.0f, false, ""},    {10.01f, false, "impact"},
                  {20.0f, false, "impact"}, {20.01f, true, "hit"}, {35.0f, true, "hit"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);

@@ -34,8 +34,7 @@ struct Player {
         prefab = eng::Resources::Load<eng::Prefab>("Characters/Animated Player");
         if (!prefab) return;
         if (authoredSpring >= 0.0f)
-            prefab->root()->GetComponent<eng::ConfigurableJoint>()->slerpDrive.positionSpring =
-                authoredSpring;
+            prefab->root()->GetComponent<eng::ConfigurableJoint>()->slerpDrive.positionSpring = authoredSpring;
         root = eng::InstantiatePrefab(*prefab, feet + Vector3(0, 0.9f, 0), Quaternion::Identity());
         controller = root->GetComponent<game::PlayerController>();
         body = root->GetComponent<eng::Rigidbody>();
@@ -60,8 +59,7 @@ TEST_F(PlayerControllerTest, TheShippedPlayerIsWiredToItsRootAndFigure) {
     EXPECT_EQ(p.controller->DriveOn.positionSpring, 15000.0f);
     EXPECT_EQ(p.controller->DriveUp.positionSpring, 1000.0f);
     EXPECT_EQ(p.controller->DriveOff.positionSpring, 50.0f);
-    for (const eng::JointDrive* d :
-         {&p.controller->DriveOn, &p.controller->DriveUp, &p.controller->DriveOff}) {
+    for (const eng::JointDrive* d : {&p.controller->DriveOn, &p.controller->DriveUp, &p.controller->DriveOff}) {
         EXPECT_EQ(d->positionDamper, 0.0f);
         EXPECT_TRUE(std::isinf(d->maximumForce));
     }
@@ -74,8 +72,7 @@ TEST_F(PlayerControllerTest, TheFirstStepLeavesTheDriveAsAuthoredOnTheGroundAndL
         float spring;  // after the first physics step
         bool inAir;
     };
-    const Case cases[] = {{"standing on the ground", 0.0f, 8000.0f, false},
-                          {"dropped from 3 m", 3.0f, 1000.0f, true}};
+    const Case cases[] = {{"standing on the ground", 0.0f, 8000.0f, false}, {"dropped from 3 m", 3.0f, 1000.0f, true}};
     for (const Case& k : cases) {
         RagdollTestWorld w;
         Player p({0, k.feetHeight, 0}, 8000.0f);
@@ -173,8 +170,7 @@ TEST_F(PlayerControllerTest, ASecondThrowWithinHalfASecondKeepsThePoseAndTheFirs
     EXPECT_TRUE(p.controller->throwAnimation);
     w.Seconds(0.22f);  // 0.52 s after the first throw
     EXPECT_FALSE(p.controller->throwAnimation);
-    EXPECT_TRUE(
-        p.controller->IsInvoking(&game::PlayerController::clearThrowAnimation));  // the second clear waits
+    EXPECT_TRUE(p.controller->IsInvoking(&game::PlayerController::clearThrowAnimation));  // the second clear waits
     w.Seconds(0.3f);
     EXPECT_FALSE(p.controller->IsInvoking(&game::PlayerController::clearThrowAnimation));
     EXPECT_FLOAT_EQ(p.animator->GetFloat("BlendVertical"), 0.0f);

@@ -49,7 +49,8 @@ TEST_F(WalkingTest, TheFirstStepIsTakenByTheTrailingFootByWorldZ) {
         bool forward;
         float rightZ, leftZ;
         bool right;
-    } cases[] = {{true, -0.1f, 0.1f, true}, {true, 0.1f, -0.1f, false}, {false, 0.1f, -0.1f, true}, {false, -0.1f, 0.1f, false}};
+    } cases[] = {
+        {true, -0.1f, 0.1f, true}, {true, 0.1f, -0.1f, false}, {false, 0.1f, -0.1f, true}, {false, -0.1f, 0.1f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.forward ? "forward" : "backward") << " right z " << c.rightZ);
         ResetSteps();
@@ -96,8 +97,9 @@ TEST_F(WalkingTest, ASwingStepAddsToTheXOfTheLegTargetsOnly) {
     // The idle left leg then recovers towards its rest pose in the same step (weight dt * 7).
     Quaternion pushed = other;
     pushed.x -= sh * 0.06f;
-    EXPECT_LT(Quaternion::Angle(Target(PartIndex::UpperLeftLeg), Quaternion::Lerp(pushed, m->UpperLeftLegTarget, 0.14f)),
-              1e-3f);
+    EXPECT_LT(
+        Quaternion::Angle(Target(PartIndex::UpperLeftLeg), Quaternion::Lerp(pushed, m->UpperLeftLegTarget, 0.14f)),
+        1e-3f);
     EXPECT_EQ(Target(PartIndex::UpperRightLeg).w, upper.w) << "not normalised";
     EXPECT_EQ(Target(PartIndex::UpperRightLeg).y, upper.y);
 }

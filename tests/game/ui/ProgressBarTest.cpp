@@ -92,8 +92,8 @@ TEST(ProgressBar, FedEveryFrameItArrivesWithinItsFillTime) {
     f.bar->FillSeconds = 0.25f;
     struct Case {
         float value;
-        int frames;    // frames of 1/60 s, each writing the value again
-        float shown;   // fill shown after them, percent
+        int frames;   // frames of 1/60 s, each writing the value again
+        float shown;  // fill shown after them, percent
     };
     const Case cases[] = {{60, 9, 30}, {60, 7, 60}, {100, 8, 80}, {100, 30, 100}, {20, 16, 20}};
     for (const Case& c : cases) {
@@ -176,7 +176,8 @@ TEST(NumberFormat, GeneralFormatOfFloats) {
         const char* text;
     };
     for (Case c : {Case{40, "40"}, Case{33.33333f, "33.33333"}, Case{100.0f / 3.0f, "33.33333"}, Case{0.5f, "0.5"},
-                   Case{100, "100"}, Case{-2.25f, "-2.25"}, Case{0, "0"}, Case{1234567, "1234567"}, Case{12345678, "1.234568E+07"}})
+                   Case{100, "100"}, Case{-2.25f, "-2.25"}, Case{0, "0"}, Case{1234567, "1234567"},
+                   Case{12345678, "1.234568E+07"}})
         EXPECT_EQ(GeneralNumber(c.v), c.text) << c.v;
 }
 
