@@ -35,6 +35,8 @@ bool AnyKey(const std::set<std::string, std::less<>>& set, const char* const (&k
 void InputState::NewFrame(float unscaledDt) {
     mouseDelta_ = mouse_ - lastMouse_;
     lastMouse_ = mouse_;
+    scroll_ = scrollEvents_;
+    scrollEvents_ = {};
     down_ = std::move(pressedEvents_);
     up_ = std::move(releasedEvents_);
     pressedEvents_.clear();
@@ -118,6 +120,7 @@ void InputState::TouchEnd(int fingerId, Vector2 position) {
     touchEvents_.push_back({fingerId, position, TouchPhase::Ended});
 }
 void InputState::SetMousePosition(Vector2 position) { mouse_ = position; }
+void InputState::AddMouseScroll(Vector2 notches) { scrollEvents_ = scrollEvents_ + notches; }
 void InputState::SetMouseButton(int button, bool down) {
     if (button < 0 || button > 2) return;
     if (down && !mouseHeld_[button]) mouseDownEv_[button] = true;
@@ -201,5 +204,6 @@ Vector2 Input::mousePosition() { return State().MousePosition(); }
 bool Input::GetMouseButton(int b) { return State().GetMouseButton(b); }
 bool Input::GetMouseButtonDown(int b) { return State().GetMouseButtonDown(b); }
 bool Input::GetMouseButtonUp(int b) { return State().GetMouseButtonUp(b); }
+Vector2 Input::mouseScrollDelta() { return State().MouseScrollDelta(); }
 
 }  // namespace eng

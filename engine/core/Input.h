@@ -50,6 +50,8 @@ public:
     void TouchEnd(int fingerId, Vector2 position);
     void SetMousePosition(Vector2 position);
     void SetMouseButton(int button, bool down);
+    /// A turn of the mouse wheel (or a touchpad scroll): notches, y up and away from the user.
+    void AddMouseScroll(Vector2 notches);
     /// Releases every key, touch and button (focus loss).
     void ReleaseAll();
 
@@ -66,6 +68,8 @@ public:
     bool GetMouseButton(int b) const;
     bool GetMouseButtonDown(int b) const;
     bool GetMouseButtonUp(int b) const;
+    /// The wheel's turn during the last frame, notches (y > 0: away from the user).
+    Vector2 MouseScrollDelta() const { return scroll_; }
 
     /// Smoothing of GetAxis: units per second towards the raw value and back to 0.
     float sensitivity = 3.0f;
@@ -84,6 +88,7 @@ private:
     Vector2 mouse_;
     Vector2 lastMouse_;
     Vector2 mouseDelta_;
+    Vector2 scroll_, scrollEvents_;
     InputDevice lastDevice_ = InputDevice::Pointer;
     bool mouseHeld_[3] = {}, mouseDownEv_[3] = {}, mouseUpEv_[3] = {}, mouseDown_[3] = {}, mouseUp_[3] = {};
 };
@@ -108,6 +113,7 @@ public:
     static bool GetMouseButton(int b);
     static bool GetMouseButtonDown(int b);
     static bool GetMouseButtonUp(int b);
+    static Vector2 mouseScrollDelta();
     static InputState& State();
     /// The device of the latest press (InputState::lastDevice).
     static InputDevice lastDevice();

@@ -2,7 +2,8 @@
 /// Turns SDL input events into InputState, the path every input source shares:
 ///   keyboard   keys by their InputState names (physical positions: W/A/S/D stay put on any
 ///              layout), so W/A/S/D and the arrows feed "Horizontal"/"Vertical", space "Jump"
-///   mouse      mouse position and buttons, and the left button as touch id 0
+///   mouse      mouse position, buttons and wheel (InputState::MouseScrollDelta), and the left
+///              button as touch id 0
 ///   touch      real touches as ids 1, 2, ... in the order fingers go down
 ///   gamepad    left stick -> analogue "Horizontal"/"Vertical" (stick up is +1), d-pad -> the
 ///              arrow keys, buttons -> keys:

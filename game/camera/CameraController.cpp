@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
+#include "game/camera/PlayerZoom.h"
 
 namespace game {
 
@@ -35,7 +36,7 @@ void CameraController::LateUpdate() {
     if (!p || !c) return;
     Vector3 rig = transform()->position();
     normalizedCameraVector = (rig - p->position()).Normalized();
-    Vector3 goal = p->position() + normalizedCameraVector * distance;
+    Vector3 goal = p->position() + normalizedCameraVector * (distance * PlayerZoom::Factor());
     c->SetPosition(Vector3::Lerp(c->position(), goal, smoothness));
     if (rotateCamera) {
         Vector3 look = p->position() - rig;

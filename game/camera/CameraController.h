@@ -1,6 +1,6 @@
 #pragma once
-/// A trailing camera on a rig: the rig keeps a constant distance from the mover along its
-/// current direction from it, and the main camera follows the rig with a lag of a fixed share
+/// A trailing camera on a rig: the rig keeps a constant distance (times the player's zoom,
+/// PlayerZoom.h) from the mover along its current direction from it, and the main camera follows the rig with a lag of a fixed share
 /// per frame. The truck switches it off while it flies the camera and back on afterwards.
 #include "engine/core/Component.h"
 

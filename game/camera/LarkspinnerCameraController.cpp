@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/camera/PlayerSteering.h"
+#include "game/camera/PlayerZoom.h"
 
 namespace game {
 
@@ -81,8 +82,8 @@ void LarkspinnerCameraController::LateUpdate() {
         transform()->SetRotation(Quaternion::Slerp(transform()->rotation(), desired, dt * LookAtSpeed));
     }
 
-    // 4. Ease the distance; it shows in the next frame's placement.
-    currentDistance = eng::Mathf::Lerp(currentDistance, Distance, dt * DistanceZoomSpeed);
+    // 4. Ease the distance (scaled by the player's zoom); it shows in the next frame's placement.
+    currentDistance = eng::Mathf::Lerp(currentDistance, Distance * PlayerZoom::Factor(), dt * DistanceZoomSpeed);
 }
 
 }  // namespace game

@@ -1,7 +1,8 @@
 #pragma once
 /// The level's follow camera: keeps the viewing direction it had when the level started,
 /// stands `currentDistance` back from a smoothed tracking point along it, turns smoothly to
-/// look at the mover (the object tagged "Player") and eases its distance towards `Distance`.
+/// look at the mover (the object tagged "Player") and eases its distance towards `Distance`
+/// times the player's zoom (PlayerZoom.h).
 /// A scene event can start a short spline shot (FollowTrack); the camera then follows a point
 /// travelling along the path and returns to the mover by itself. A shot is not started while
 /// the player steers, and a running one ends as soon as the player steers.
