@@ -65,9 +65,12 @@ GameObject::~GameObject() {
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject()->activeSelf_) return false;
-    return true;
+    if (activeKnownAt_ != activationVersion_) {
+        const Transform* parent = transform_ ? transform_->parent() : nullptr;
+        activeKnown_ = activeSelf_ && (!parent || parent->gameObject()->activeInHierarchy());
+        activeKnownAt_ = activationVersion_;
+    }
+    return activeKnown_;
 }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
@@ -148,6 +151,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    ++activationVersion_;
     bool now = activeInHierarchy();
     if (was != now) ActivationChanged(now);
 }

@@ -85,7 +85,10 @@ public:
     /// change it; such caches check those as they go.
     static uint64_t HierarchyVersion() { return hierarchyVersion_; }
     /// Internal: records a change of shape (see HierarchyVersion).
-    static void HierarchyChanged() { ++hierarchyVersion_; }
+    static void HierarchyChanged() {
+        ++hierarchyVersion_;
+        ++activationVersion_;
+    }
 
 private:
     friend class Scene;
@@ -106,6 +109,11 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     static inline uint64_t hierarchyVersion_ = 1;
+    // activeInHierarchy is asked for every component every frame; the answer is kept until an
+    // object is activated or deactivated or the hierarchy changes shape anywhere.
+    static inline uint64_t activationVersion_ = 1;
+    mutable uint64_t activeKnownAt_ = 0;
+    mutable bool activeKnown_ = false;
 };
 
 /// Moves a root object (with its children) to the scene that survives scene loads.

@@ -318,6 +318,7 @@ void Runtime::DestroyNow(GameObject* g) {
         std::erase(p->children_, g->transform_);
         g->transform_->parent_ = nullptr;
         g->transform_->ForgetWorld();
+        GameObject::HierarchyChanged();
     }
     // Children before parents, so no parent pointer outlives its target.
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {

@@ -195,3 +195,59 @@ TEST(GameObject, LookupsByNameTagTypeAndPath) {
     EXPECT_FALSE(LayerMask::GetMask({"Ground"}).Contains(0));
     EXPECT_EQ(LayerMask::NameToLayer("NoSuchLayer"), -1);
 }
+
+// The answer is kept between changes; every kind of change above an object must still show.
+TEST(GameObject, ActiveInHierarchyFollowsEveryChangeAboveIt) {
+    struct Chain {
+        GameObject *root, *mid, *leaf, *off;  ///< off: an inactive root
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Chain&)> change;
+        bool leafActive;
+    };
+    const Case cases[] = {
+        {"root deactivated", [](Chain& c) { c.root->SetActive(false); }, false},
+        {"middle deactivated", [](Chain& c) { c.mid->SetActive(false); }, false},
+        {"middle deactivated and again activated",
+         [](Chain& c) {
+             c.mid->SetActive(false);
+             (void)c.leaf->activeInHierarchy();
+             c.mid->SetActive(true);
+         },
+         true},
+        {"middle moved under an inactive root", [](Chain& c) { c.mid->transform()->SetParent(c.off->transform()); }, false},
+        {"leaf made a root", [](Chain& c) { c.leaf->transform()->SetParent(nullptr); }, true},
+        {"inactive root activated, middle under it",
+         [](Chain& c) {
+             c.mid->transform()->SetParent(c.off->transform());
+             (void)c.leaf->activeInHierarchy();
+             c.off->SetActive(true);
+         },
+         true},
+        {"leaf moved out, then the middle destroyed",
+         [](Chain& c) {
+             c.leaf->transform()->SetParent(c.off->transform());
+             (void)c.leaf->activeInHierarchy();
+             c.leaf->transform()->SetParent(c.root->transform());
+             Object::Destroy(c.mid);
+             Runtime::Current()->Frame();
+         },
+         true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Runtime rt;
+        Chain c{GameObject::Create("root"), GameObject::Create("mid"), GameObject::Create("leaf"),
+                GameObject::Create("off")};
+        c.mid->transform()->SetParent(c.root->transform());
+        c.leaf->transform()->SetParent(c.mid->transform());
+        c.off->SetActive(false);
+        ASSERT_TRUE(c.leaf->activeInHierarchy());  // asked first, so that an answer is kept
+        const ObjectId leaf = c.leaf->Id();
+        k.change(c);
+        auto* g = static_cast<GameObject*>(Object::Resolve(leaf));
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->activeInHierarchy(), k.leafActive);
+    }
+}
