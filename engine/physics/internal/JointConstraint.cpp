@@ -77,31 +77,35 @@ void JointConstraint::AddLinearRows(const btTransform& wa, const btTransform& wb
         if (dof == Dof::Free) continue;
         const btVector3 n = basis.getColumn(i);
         const btScalar d = n.dot(pB - pA);
-        Row row;
+        btScalar velocity = 0, lo = -SIMD_INFINITY, hi = SIMD_INFINITY;
+        if (dof == Dof::Locked || params.linearLimit <= 0) {
+            velocity = params.erp * -d / h;
+        } else if (d > params.linearLimit) {
+            velocity = params.erp * (params.linearLimit - d) / h;
+            hi = 0;
+        } else if (d < -params.linearLimit) {
+            velocity = params.erp * (-params.linearLimit - d) / h;
+            lo = 0;
+        } else {
+            continue;
+        }
+        // Rows are made where they are kept: the step plans a few hundred of them.
+        Row& row = rows_.emplace_back();
         row.linA = -n;
         row.angA = -rA.cross(n);
         row.linB = n;
         row.angB = rB.cross(n);
         row.dir = n;
         row.key = static_cast<unsigned char>(kLinear + i);
-        if (dof == Dof::Locked || params.linearLimit <= 0) {
-            row.velocity = params.erp * -d / h;
-        } else if (d > params.linearLimit) {
-            row.velocity = params.erp * (params.linearLimit - d) / h;
-            row.hi = 0;
-        } else if (d < -params.linearLimit) {
-            row.velocity = params.erp * (-params.linearLimit - d) / h;
-            row.lo = 0;
-        } else {
-            continue;
-        }
-        rows_.push_back(row);
+        row.velocity = velocity;
+        row.lo = lo;
+        row.hi = hi;
     }
 }
 
 void JointConstraint::AddAngularRow(unsigned char key, const btVector3& axis, btScalar error, btScalar h, btScalar lo,
                                     btScalar hi) {
-    Row row;
+    Row& row = rows_.emplace_back();
     row.linA = row.linB = btVector3(0, 0, 0);
     row.angA = -axis;
     row.angB = axis;
@@ -110,7 +114,6 @@ void JointConstraint::AddAngularRow(unsigned char key, const btVector3& axis, bt
     row.velocity = params.erp * error / h;
     row.lo = lo;
     row.hi = hi;
-    rows_.push_back(row);
 }
 
 // A drive is the implicit spring-damper of the integrator solved as a soft row: with step h,
@@ -138,7 +141,7 @@ void JointConstraint::AddDriveRow(unsigned char key, const btVector3& n, btScala
         return;
     }
     ++implicitDrives_;
-    Row row;
+    Row& row = rows_.emplace_back();
     row.linA = row.linB = btVector3(0, 0, 0);
     row.angA = -n;
     row.angB = n;
@@ -149,7 +152,6 @@ void JointConstraint::AddDriveRow(unsigned char key, const btVector3& n, btScala
     row.cfm = cfm;
     row.lo = -maxImpulse;
     row.hi = maxImpulse;
-    rows_.push_back(row);
 }
 
 void JointConstraint::AddAngularRows(const btTransform& wa, btScalar h) {
