@@ -48,7 +48,7 @@ void PhysicsOverlay::Render() {
     if (!eng::DebugDraw::enabled()) return;
     const eng::Color trigger(0.2f, 1.0f, 0.35f, 1.0f), body(1.0f, 0.6f, 0.15f, 1.0f), fixed(0.7f, 0.72f, 0.78f, 1.0f);
     for (eng::Collider* col : eng::FindObjectsOfType<eng::Collider>()) {
-        if (!col->isActiveAndEnabled()) continue;
+        if (!col->IsActiveAndEnabled()) continue;
         const eng::Color color = col->isTrigger ? trigger : (col->attachedRigidbody() ? body : fixed);
         if (const auto* box = dynamic_cast<const eng::BoxCollider*>(col))
             DrawBox(Corners(*col->transform(), box->center, box->size * 0.5f), color);

@@ -25,9 +25,9 @@ AudioListener* AudioListener::Main() {
     auto& list = Enabled();
     if (list.empty()) return nullptr;
     for (AudioListener* l : list)
-        if (l->gameObject() && l->gameObject()->CompareTag("MainCamera") && l->isActiveAndEnabled()) return l;
+        if (l->gameObject() && l->gameObject()->CompareTag("MainCamera") && l->IsActiveAndEnabled()) return l;
     for (AudioListener* l : list)
-        if (l->isActiveAndEnabled()) return l;
+        if (l->IsActiveAndEnabled()) return l;
     return nullptr;
 }
 

@@ -44,7 +44,7 @@ SpatialMix AudioSource::CurrentMix() const {
 }
 
 void AudioSource::Play() {
-    if (!isActiveAndEnabled()) {
+    if (!IsActiveAndEnabled()) {
         Log::Warning("Can not play a disabled audio source");
         return;
     }

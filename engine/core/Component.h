@@ -40,7 +40,7 @@ public:
     /// Enables or disables; calls OnEnable / OnDisable when the object is active in the hierarchy.
     void SetEnabled(bool on);
     /// Enabled and on an object that is active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    bool IsActiveAndEnabled() const;
 
     template <class T>
     T* GetComponent() const;

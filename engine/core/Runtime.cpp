@@ -172,7 +172,7 @@ void Runtime::RunStarts() {
         for (const Slot& s : batch) {
             if (!Object::Resolve(s.id)) continue;
             Component* c = s.component;
-            if (c->started_ || c->IsDestroyRequested() || !c->isActiveAndEnabled()) continue;
+            if (c->started_ || c->IsDestroyRequested() || !c->IsActiveAndEnabled()) continue;
             c->started_ = true;
             c->Start();
         }

@@ -54,6 +54,6 @@ Color Renderer::EffectiveEmissionColor() const {
 
 Bounds Renderer::bounds() const { return Bounds(transform()->position(), Vector3::Zero()); }
 
-bool Renderer::IsDrawn() const { return !IsDestroyRequested() && isActiveAndEnabled(); }
+bool Renderer::IsDrawn() const { return !IsDestroyRequested() && IsActiveAndEnabled(); }
 
 }  // namespace eng

@@ -6,7 +6,7 @@
 namespace eng {
 
 void Button::Press() {
-    if (!IsInteractable() || !isActiveAndEnabled()) return;
+    if (!IsInteractable() || !IsActiveAndEnabled()) return;
     if (EventSystem* es = EventSystem::current()) es->SetSelectedGameObject(gameObject());
     onClick.Invoke();
 }

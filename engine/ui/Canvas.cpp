@@ -264,7 +264,7 @@ std::vector<Canvas*> Canvas::RootCanvases() {
     const CanvasState* s = State();
     if (!s) return out;
     for (const Handle<Canvas>& h : s->enabled)
-        if (Canvas* c = h.Get(); c && !c->IsDestroyRequested() && c->isActiveAndEnabled() && c->IsRoot())
+        if (Canvas* c = h.Get(); c && !c->IsDestroyRequested() && c->IsActiveAndEnabled() && c->IsRoot())
             out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;

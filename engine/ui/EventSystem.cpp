@@ -19,7 +19,7 @@ PointerHandler* AsHandler(Component* c) { return c ? dynamic_cast<PointerHandler
 Component* FindHandler(GameObject* g, bool drag) {
     for (Transform* t = g ? g->transform() : nullptr; t; t = t->parent()) {
         for (const auto& c : t->gameObject()->Components()) {
-            if (c->IsDestroyRequested() || !c->isActiveAndEnabled()) continue;
+            if (c->IsDestroyRequested() || !c->IsActiveAndEnabled()) continue;
             PointerHandler* h = AsHandler(c.get());
             if (h && (drag ? h->HandlesDrag() : h->HandlesPress())) return c.get();
         }
@@ -43,7 +43,7 @@ Handle<EventSystem>* Current() {
 EventSystem* EventSystem::current() {
     Handle<EventSystem>* h = Current();
     if (!h) return nullptr;
-    if (EventSystem* e = h->Get(); e && !e->IsDestroyRequested() && e->isActiveAndEnabled()) return e;
+    if (EventSystem* e = h->Get(); e && !e->IsDestroyRequested() && e->IsActiveAndEnabled()) return e;
     *h = FindObjectOfType<EventSystem>();
     return h->Get();
 }

@@ -94,7 +94,7 @@ bool IsUnder(const GameObject* g, const GameObject* ancestor) {
 ScrollRect* ScrollOf(GameObject* g) {
     for (Transform* t = g->transform()->parent(); t; t = t->parent()) {
         ScrollRect* s = t->gameObject()->GetComponent<ScrollRect>();
-        if (!s || !s->isActiveAndEnabled()) continue;
+        if (!s || !s->IsActiveAndEnabled()) continue;
         if (RectTransform* c = s->content.Get(); c && IsUnder(g, c->gameObject())) return s;
     }
     return nullptr;
@@ -104,7 +104,7 @@ void CollectUnder(GameObject* g, std::vector<FocusNavigation::Entry>& out) {
     if (!g->activeSelf() || g->IsDestroyRequested()) return;
     for (const auto& c : g->Components()) {
         auto* s = dynamic_cast<Selectable*>(c.get());
-        if (!s || !s->isActiveAndEnabled() || s->IsDestroyRequested() || !s->IsInteractable()) continue;
+        if (!s || !s->IsActiveAndEnabled() || s->IsDestroyRequested() || !s->IsInteractable()) continue;
         RectTransform* rt = s->rectTransform();
         if (!rt) continue;
         FocusNavigation::Entry e;

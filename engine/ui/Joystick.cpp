@@ -48,7 +48,7 @@ Vector2 Joystick::Filter(Vector2 raw) const {
 }
 
 Vector2 Joystick::Direction() const {
-    if (pointer_ != kNone || !followInputAxes || !isActiveAndEnabled()) return value_;
+    if (pointer_ != kNone || !followInputAxes || !IsActiveAndEnabled()) return value_;
     return Filter(Input::MoveAxes());
 }
 

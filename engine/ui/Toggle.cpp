@@ -21,7 +21,7 @@ void Toggle::Set(bool on, bool notify) {
         ShowMark();
         return;
     }
-    if (!on && g && !g->allowSwitchOff && isActiveAndEnabled() && !g->AnyTogglesOnExcept(this)) {
+    if (!on && g && !g->allowSwitchOff && IsActiveAndEnabled() && !g->AnyTogglesOnExcept(this)) {
         ShowMark();
         return;  // the last toggle of a group that must keep one on stays on
     }

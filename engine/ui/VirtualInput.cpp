@@ -15,7 +15,7 @@ eng::Joystick* FindJoystick() {
     if (!holder) return nullptr;
     eng::Joystick* j = holder->GetComponent<eng::Joystick>();
     if (!j) j = holder->GetComponentInChildren<eng::Joystick>();
-    return j && j->isActiveAndEnabled() ? j : nullptr;
+    return j && j->IsActiveAndEnabled() ? j : nullptr;
 }
 
 // Where a finger lands on the joystick (its rest point) and how far one unit of deflection is.

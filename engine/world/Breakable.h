@@ -23,7 +23,7 @@ public:
     Event OnDamaged;    ///< after every hit that took health
     Event OnDestroyed;  ///< once, when health reaches 0
 
-    bool isDestroyed() const { return destroyed_; }
+    bool IsDestroyed() const { return destroyed_; }
     /// Health taken by the last hit.
     float lastDamage() const { return lastDamage_; }
     /// The debris objects put in place on destruction.

@@ -38,7 +38,7 @@ bool NavGrid::Build(const Settings& settings, std::optional<eng::Bounds> focus) 
     for (eng::GameObject* g : eng::GameObject::AllObjects()) {
         if (g->layer() != ground || !g->activeInHierarchy()) continue;
         for (eng::Collider* c : g->GetComponents<eng::Collider>()) {
-            if (c->isTrigger || !c->isActiveAndEnabled()) continue;
+            if (c->isTrigger || !c->IsActiveAndEnabled()) continue;
             if (!any) {
                 area = c->bounds();
                 any = true;

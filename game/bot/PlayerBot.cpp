@@ -154,7 +154,7 @@ bool PlayerBot::HandleScreens() {
     }
     std::vector<eng::Button*> buttons;
     for (eng::Button* b : eng::FindObjectsOfType<eng::Button>())
-        if (b->isActiveAndEnabled() && b->IsInteractable()) buttons.push_back(b);
+        if (b->IsActiveAndEnabled() && b->IsInteractable()) buttons.push_back(b);
     for (const char* word : kProceedWords) {
         for (eng::Button* b : buttons) {
             if (Lower(b->gameObject()->name()).find(word) == std::string::npos) continue;
@@ -310,7 +310,7 @@ bool PlayerBot::BreakableAhead(Vector3 at) const {
     // One close by and roughly where the mover is heading: a punch on the way, not a detour.
     for (eng::ObjectId id : breakables_) {
         auto* b = static_cast<eng::Breakable*>(eng::Object::Resolve(id));
-        if (!b || b->isDestroyed() || !b->isActiveAndEnabled()) continue;
+        if (!b || b->IsDestroyed() || !b->IsActiveAndEnabled()) continue;
         const Vector3 to = Flat(b->transform()->position() - at);
         const float d = to.Magnitude();
         if (d > kPunchReach || d < 1e-3f) continue;

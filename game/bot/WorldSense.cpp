@@ -105,7 +105,7 @@ std::vector<WorldSense::Switch> WorldSense::Keys() const {
     std::vector<Switch> out;
     for (const Switch& s : keys_) {
         DynamicInteractionSystem* d = System(s.system);
-        if (Volume(s.volume) && d && d->isLocked()) out.push_back(s);
+        if (Volume(s.volume) && d && d->IsLocked()) out.push_back(s);
     }
     return out;
 }
@@ -114,7 +114,7 @@ std::vector<WorldSense::Switch> WorldSense::Openers() const {
     std::vector<Switch> out;
     for (const Switch& s : openers_) {
         DynamicInteractionSystem* d = System(s.system);
-        if (Volume(s.volume) && d && !d->isLocked() && !d->UseKey && !d->Activated) out.push_back(s);
+        if (Volume(s.volume) && d && !d->IsLocked() && !d->UseKey && !d->Activated) out.push_back(s);
     }
     return out;
 }

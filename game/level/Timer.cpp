@@ -33,7 +33,7 @@ void Timer::Start() {
 
 bool Timer::IsHeld() const {
     if (eng::Services::Ads().IsFullScreenAdShowing()) return true;
-    if (auto* truck = static_cast<TruckController1*>(truck_.Get()); truck && truck->isActiveAndEnabled() && truck->HoldsCamera())
+    if (auto* truck = static_cast<TruckController1*>(truck_.Get()); truck && truck->IsActiveAndEnabled() && truck->HoldsCamera())
         return true;
     if (auto* screens = dynamic_cast<LevelScreens*>(screens_.Get()); screens && screens->CoversLevel()) return true;
     return false;

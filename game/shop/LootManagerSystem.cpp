@@ -41,7 +41,7 @@ void LootManagerSystem::LateUpdate() {
     for (size_t i = 0; i < destructibles.size(); ++i) {
         if (destroyed[i]) continue;
         eng::Breakable* b = destructibles[i].Get();
-        if (!b || !b->isDestroyed()) continue;
+        if (!b || !b->IsDestroyed()) continue;
         destroyed[i] = true;
         if (eng::GameObject* burst = MakeBurst(b->transform()->position())) {
             // The burst sets its particles up before its first frame, so the count given

@@ -64,7 +64,7 @@ float ProgressBar::ShownProgressValue() const {
 void ProgressBar::Refresh(float v) {
     eng::Image* b = bar_.Get();
     // A hidden bar keeps only the value; fill, caption and colour follow at the next refresh.
-    if (!b || !b->gameObject()->activeInHierarchy() || !isActiveAndEnabled()) return;
+    if (!b || !b->gameObject()->activeInHierarchy() || !IsActiveAndEnabled()) return;
     const float target = v / 100.0f;
     // One fill at a time: a second one would fight the first over the image.
     if (!(filling_ && target == fillTarget_)) {

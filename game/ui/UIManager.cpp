@@ -317,7 +317,7 @@ void UIManager::ShowMainMenu() {
     SetShown(Home, false);
     SetTimeScale(kMenuTimeScale);
     // The list fills before its first frame; it may have woken just now with the menu.
-    if (ItemLayoutController* list = LevelLayoutController.Get(); list && list->isActiveAndEnabled()) list->Initialize();
+    if (ItemLayoutController* list = LevelLayoutController.Get(); list && list->IsActiveAndEnabled()) list->Initialize();
 }
 
 void UIManager::ActivateMainMenu() {

@@ -77,7 +77,7 @@ public:
     void KeyCollected();
 
     /// True while keys still lock it (for the bot and the markers).
-    bool isLocked() const { return (UseKey || ActiveWhenKeyCollected) && KeyCollectedCount < KeyCount; }
+    bool IsLocked() const { return (UseKey || ActiveWhenKeyCollected) && KeyCollectedCount < KeyCount; }
     /// Whether the asset is within LoopActivationThreshold of the current goal (false for
     /// rotations and animations, which have no such measure).
     bool AtGoal() const;

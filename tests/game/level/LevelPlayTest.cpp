@@ -558,7 +558,7 @@ TEST_F(LevelScene, APunchedCratesCoinsReachTheSave) {
         SteerTo(crate->transform()->position(), 0.9f);
         const bool strike = static_cast<int>(eng::Time::TimeAsDouble() / 0.4) % 2 == 0;
         runtime.input().SetKey(mover->punchLeft, strike);
-        return crate->isDestroyed();
+        return crate->IsDestroyed();
     }, 15.0);
     runtime.input().SetKey(mover->punchLeft, false);
     Stick(0, 0);

@@ -150,11 +150,11 @@ TEST_F(BreakableTest, HardContactsDamageAndBreakOnce) {
     b->ApplyImpact(5.0f);  // (5 - 3) x 25 = 50
     EXPECT_EQ(damaged, 1);
     EXPECT_FLOAT_EQ(b->health, 50.0f);
-    EXPECT_FALSE(b->isDestroyed());
+    EXPECT_FALSE(b->IsDestroyed());
     b->ApplyImpact(10.0f);
     EXPECT_EQ(damaged, 2);
     EXPECT_FLOAT_EQ(b->lastDamage(), 50.0f);
-    EXPECT_TRUE(b->isDestroyed());
+    EXPECT_TRUE(b->IsDestroyed());
     EXPECT_EQ(destroyed, 1);
     EXPECT_FALSE(box->activeSelf());
     EXPECT_TRUE(piece->activeSelf());
@@ -187,9 +187,9 @@ TEST(BreakableContacts, AHardLandingBreaksAndASoftOneDoesNot) {
     int broken = 0;
     thrown->OnDestroyed.Subscribe([&] { ++broken; });
     runtime.RunFor(1.0);
-    EXPECT_TRUE(thrown->isDestroyed());
+    EXPECT_TRUE(thrown->IsDestroyed());
     EXPECT_EQ(broken, 1);
-    EXPECT_FALSE(set->isDestroyed());
+    EXPECT_FALSE(set->IsDestroyed());
     EXPECT_EQ(set->health, set->maxHealth);
 }
 
