@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/Resources.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -21,6 +22,16 @@
 #include "tests/game/props/PropsTestSupport.h"
 
 namespace propstest {
+
+// The contact a sensor hears when it touches `other`, as the physics would report it.
+inline eng::Collision Touching(eng::GameObject* other) {
+    eng::Collision c;
+    c.gameObject = other;
+    c.transform = other->transform();
+    c.collider = other->GetComponent<eng::Collider>();
+    c.rigidbody = other->GetComponent<eng::Rigidbody>();
+    return c;
+}
 
 class CarrierWorld {
 public:

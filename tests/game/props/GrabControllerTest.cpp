@@ -13,17 +13,9 @@ using eng::Vector3;
 using game::CarrierSensor;
 using game::GrabController;
 using propstest::CarrierWorld;
+using propstest::Touching;
 
 namespace {
-
-eng::Collision Touching(eng::GameObject* other) {
-    eng::Collision c;
-    c.gameObject = other;
-    c.transform = other->transform();
-    c.collider = other->GetComponent<eng::Collider>();
-    c.rigidbody = other->GetComponent<eng::Rigidbody>();
-    return c;
-}
 
 TEST(CarrierSensorZones, AZoneOfScaleThreeAtEachDistance) {
     // Local scale (3, 3, 3): inside below x = 3; the whole reach is its length, 5.196.

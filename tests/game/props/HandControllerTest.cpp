@@ -10,16 +10,9 @@
 using eng::Vector3;
 using game::HandController;
 using propstest::CarrierWorld;
+using propstest::Touching;
 
 namespace {
-
-eng::Collision Touching(eng::GameObject* other) {
-    eng::Collision c;
-    c.gameObject = other;
-    c.transform = other->transform();
-    c.collider = other->GetComponent<eng::Collider>();
-    return c;
-}
 
 class HandSensor : public ::testing::Test {
 protected:
