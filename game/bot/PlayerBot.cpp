@@ -101,6 +101,12 @@ constexpr double kRetreatTime = 2.5;  ///< s that may take at most
 constexpr float kWalkPace = 2.0f;   ///< m/s the bot reckons the mover walks at, to time a hazard
 constexpr float kCarryPace = 1.5f;  ///< m/s with a prop in its hands
 constexpr float kPunchReach = 1.3f;
+constexpr float kLowPropTop = 0.7f;     ///< m above the floor: a prop whose top is lower passes under raised hands
+constexpr float kLowPropReach = 0.8f;   ///< m from a low prop where the mover starts dropping its arms
+constexpr double kLowPropCycle = 1.1;   ///< s of one stand-still-and-nudge round
+constexpr double kLowPropRest = 0.6;    ///< s of it standing still
+constexpr float kLowPropStick = 0.35f;  ///< stick deflection of the nudge
+constexpr float kHipHeight = 0.9f;      ///< m the ragdoll's hips stand above the floor
 constexpr float kCarrierWaypoint = 0.35f;  ///< m from a waypoint where a carrier turns to the next
 constexpr float kDeckMiddle = 0.35f;  ///< m from a lift deck's middle where a rider stands still   ///< m from a breakable object at which the bot punches it
 }  // namespace
@@ -694,6 +700,18 @@ void PlayerBot::PlayLevel() {
     // The last steps to a prop are taken slowly: at full speed the chest shoves it away (or
     // into a corner) before a hand can close on it.
     const bool nearProp = !held && d < kNearProp;
+    // A walking mover holds its hands up at chest height, over a low prop (a stone, a crate on
+    // the floor): close to one, it stands still now and then so its arms drop onto it.
+    if (!held && d < kLowPropReach && IsLowProp(goalObject, at)) {
+        const double phase = std::fmod(now, kLowPropCycle);
+        if (phase < kLowPropRest) {
+            input_.SetJoystick({});
+            Punch(false, now);
+            return;
+        }
+        Steer(at, goalPoint, kLowPropStick);
+        return;
+    }
     // A hazard sweeping the way ahead: wait where it cannot reach until it rests out of the
     // way with time enough to pass.
     if (world_.HazardInTheWay(at, aim, held ? kCarryPace : kWalkPace)) {
@@ -723,6 +741,14 @@ eng::GameObject* PlayerBot::CarrierDeliveryPoint(Vector3 at, Vector3& point) con
     auto* col = zone->GetComponent<eng::Collider>();
     point = zone->CompareTag("ThrowTrigger") || !col ? zone->transform()->position() : col->bounds().center;
     return zone;
+}
+
+bool PlayerBot::IsLowProp(eng::GameObject* prop, Vector3 at) const {
+    if (eng::Object::Resolve(carrier_)) return false;  // a carrier's sensor takes it at any height
+    auto* col = prop->GetComponent<eng::Collider>();
+    if (!col || !prop->GetComponent<eng::Rigidbody>()) return false;
+    const float floor = grid_.FloorUnder(at).value_or(at.y - kHipHeight);
+    return col->bounds().Max().y - floor < kLowPropTop;
 }
 
 bool PlayerBot::InsideDropZone(eng::GameObject* zone) const {

@@ -113,6 +113,8 @@ private:
     /// A carrier's place to deliver the held prop: the nearest throw zone (the sensor throws
     /// by itself inside it), else the drop zone, else a delivery pad; `point` is where to walk.
     eng::GameObject* CarrierDeliveryPoint(eng::Vector3 at, eng::Vector3& point) const;
+    /// Whether `prop` is loose and so low that a walking ragdoll's raised hands pass over it.
+    bool IsLowProp(eng::GameObject* prop, eng::Vector3 at) const;
     /// Whether the carrier stands inside a drop zone's box (seen from above).
     bool InsideDropZone(eng::GameObject* zone) const;
     /// Lets go of the carrier's prop as a player does: stick released, then a quick tap.
