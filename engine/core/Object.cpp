@@ -1,7 +1,5 @@
 #include "engine/core/Object.h"
 
-#include <vector>
-
 #include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -11,33 +9,73 @@
 namespace eng {
 
 namespace {
-struct Registry {
-    std::vector<Object::Slot> slots{Object::Slot{}};
-    std::vector<uint32_t> freeList;
-    int64_t nextInstanceId = 1;
-};
-Registry& Reg() {
-    static Registry r;
-    return r;
-}
+int64_t gNextInstanceId = 1;
+/// Generations come from one count for the whole process (never 0), so no two objects share an
+/// id, whichever tables they are in.
+uint32_t gNextGeneration = 1;
+ObjectTable* gCurrentTable = nullptr;
 }  // namespace
 
-Object::Object() {
-    Registry& r = Reg();
-    uint32_t index;
-    if (!r.freeList.empty()) {
-        index = r.freeList.back();
-        r.freeList.pop_back();
-    } else {
-        index = static_cast<uint32_t>(r.slots.size());
-        r.slots.push_back(Slot{});
-        slots_ = r.slots.data();
-        slotCount_ = static_cast<uint32_t>(r.slots.size());
+ObjectTable::ObjectTable() : slots_(1) {}
+
+ObjectTable::~ObjectTable() {
+    for (size_t i = 1; i < slots_.size(); ++i) {
+        if (Object* o = slots_[i].object) {
+            o->table_ = nullptr;
+            o->id_ = {};
+        }
     }
-    r.slots[index].object = this;
-    id_ = {index, r.slots[index].generation};
-    instanceId_ = r.nextInstanceId++;
+    if (gCurrentTable == this) Use(nullptr);
 }
+
+ObjectTable& ObjectTable::Process() {
+    // Never destroyed: objects made outside every runtime may be destroyed at any point of exit.
+    static auto* process = new ObjectTable();
+    return *process;
+}
+
+ObjectTable& ObjectTable::Current() { return gCurrentTable ? *gCurrentTable : Process(); }
+
+ObjectTable* ObjectTable::Use(ObjectTable* table) {
+    ObjectTable* before = &Current();
+    gCurrentTable = table ? table : &Process();
+    gCurrentTable->Publish();
+    return before;
+}
+
+void ObjectTable::Publish() const {
+    if (this != &Current()) return;
+    Object::slots_ = slots_.data();
+    Object::slotCount_ = static_cast<uint32_t>(slots_.size());
+}
+
+ObjectId ObjectTable::Add(Object* object) {
+    uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.push_back(ObjectSlot{});
+        Publish();
+    }
+    const uint32_t generation = gNextGeneration++;
+    if (gNextGeneration == 0) gNextGeneration = 1;
+    slots_[index] = {object, generation};
+    return {index, generation};
+}
+
+void ObjectTable::Remove(Object* object) {
+    const ObjectId id = object->id_;
+    ObjectSlot& s = slots_[id.index];
+    // Only this object leaves its slot; another in it means one of them was destroyed twice.
+    ENG_CHECK(s.object == object && s.generation == id.generation, "the object table's slot {} holds another object",
+              id.index);
+    s.object = nullptr;
+    free_.push_back(id.index);
+}
+
+Object::Object() : table_(&ObjectTable::Current()), id_(table_->Add(this)), instanceId_(gNextInstanceId++) {}
 
 void detail::HandleUsedWithoutObject(ObjectId id) {
     ENG_CHECK(!id.IsNone(), "a handle that was never set was used");
@@ -48,14 +86,9 @@ void detail::HandleUsedWithoutObject(ObjectId id) {
 Object::~Object() { Unregister(); }
 
 void Object::Unregister() {
-    if (id_.IsNone()) return;
-    Registry& r = Reg();
-    Slot& s = r.slots[id_.index];
-    // Only this object leaves its slot; another in it means one of them was destroyed twice.
-    ENG_CHECK(s.object == this, "the object table's slot {} holds another object", id_.index);
-    s.object = nullptr;
-    ++s.generation;
-    r.freeList.push_back(id_.index);
+    if (!table_) return;
+    table_->Remove(this);
+    table_ = nullptr;
     id_ = {};
 }
 

@@ -8,15 +8,58 @@
 #include <cstddef>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace eng {
 
-/// Opaque id of a live object: slot index plus the slot's generation. {0, 0} is none.
+/// Opaque id of a live object: slot index plus the slot's generation. {0, 0} is none. Every
+/// object gets a generation no other object of the process had, so an id kept from one runtime
+/// reads as none in any other, even where the two tables use the same slot.
 struct ObjectId {
     uint32_t index = 0;
     uint32_t generation = 0;
     bool operator==(const ObjectId&) const = default;
     bool IsNone() const { return index == 0; }
+};
+
+class Object;
+
+/// An entry of an ObjectTable (index 0 is never used, so a zero id is none).
+struct ObjectSlot {
+    Object* object = nullptr;
+    uint32_t generation = 0;
+};
+
+/// The table behind ObjectId. Each runtime has its own (Runtime::objects()); objects made
+/// while no runtime runs (a component checked on its own, a template a tool reads) go into
+/// the table of the process, which is the one read while no runtime is current.
+class ObjectTable {
+public:
+    ObjectTable();
+    /// Objects still in the table (held past their runtime) are let go: they keep working as
+    /// plain objects, and handles to them read as none.
+    ~ObjectTable();
+    ObjectTable(const ObjectTable&) = delete;
+    ObjectTable& operator=(const ObjectTable&) = delete;
+
+    /// Makes `table` (the process's when null) the one Object::Resolve reads; returns the one
+    /// read before.
+    static ObjectTable* Use(ObjectTable* table);
+    /// The table new objects go into and ids are resolved in.
+    static ObjectTable& Current();
+    /// The table of objects made while no runtime runs.
+    static ObjectTable& Process();
+    /// Objects in the table now.
+    size_t LiveCount() const { return slots_.size() - 1 - free_.size(); }
+
+private:
+    friend class Object;
+    ObjectId Add(Object* object);
+    void Remove(Object* object);
+    /// Points Object::Resolve at this table's storage, when it is the current one.
+    void Publish() const;
+    std::vector<ObjectSlot> slots_;
+    std::vector<uint32_t> free_;
 };
 
 namespace detail {
@@ -41,17 +84,12 @@ public:
     /// Queues destruction of a GameObject (with its children and components) or of one
     /// component, at the end of the current frame, or after `delay` seconds of game time.
     static void Destroy(Object* object, float delay = 0.0f);
-    /// Internal: an entry of the table behind ObjectId (index 0 is never used, so a zero id is none).
-    struct Slot {
-        Object* object = nullptr;
-        uint32_t generation = 1;
-    };
-
-    /// The live object with this id, or nullptr once it has been destroyed.
+    /// The live object with this id in the current table (see ObjectTable), or nullptr once it
+    /// has been destroyed or when it belongs to another runtime.
     static Object* Resolve(ObjectId id) {
         // Inline: handles resolve on nearly every look-up and callback of every frame.
         if (id.index == 0 || id.index >= slotCount_) return nullptr;
-        const Slot& s = slots_[id.index];
+        const ObjectSlot& s = slots_[id.index];
         return s.generation == id.generation ? s.object : nullptr;
     }
 
@@ -62,10 +100,12 @@ private:
     friend class Runtime;
     friend class Scene;
     friend class GameObject;
+    friend class ObjectTable;
     void Unregister();
-    /// The table's storage as Resolve reads it (kept in step by the constructor).
-    static inline const Slot* slots_ = nullptr;
+    /// The current table's storage as Resolve reads it (kept in step by ObjectTable).
+    static inline const ObjectSlot* slots_ = nullptr;
     static inline uint32_t slotCount_ = 0;
+    ObjectTable* table_ = nullptr;  ///< the table holding id_ (none once it let the object go)
     ObjectId id_;
     int64_t instanceId_ = 0;
     bool destroyRequested_ = false;

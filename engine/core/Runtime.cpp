@@ -24,26 +24,30 @@ Runtime::Runtime(std::unique_ptr<Clock> clock)
     : clock_(clock ? std::move(clock) : std::make_unique<SyntheticClock>()), scheduler_(std::make_unique<Scheduler>()) {
     previous_ = gCurrent;
     gCurrent = this;
+    ObjectTable::Use(&objects_);
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
     active_ = std::make_unique<Scene>("Untitled");
 }
 
 Runtime::~Runtime() {
     gCurrent = this;
+    ObjectTable::Use(&objects_);
     // Objects go first, with their callbacks, while everything they may touch still exists.
     active_->Clear();
     persistent_->Clear();
     active_.reset();
     persistent_.reset();
-    scheduler_.reset();
     // Then the modules' state, while this runtime is still current for their destructors (a
-    // system removing itself); state such a destructor makes again goes in the next round.
+    // system removing itself, a cached template destroying its objects); state such a
+    // destructor makes again goes in the next round.
     while (!locals_.empty()) {
         auto locals = std::move(locals_);
         locals_.clear();
         locals.clear();
     }
+    scheduler_.reset();
     gCurrent = previous_;
+    ObjectTable::Use(previous_ ? &previous_->objects_ : nullptr);
 }
 
 Runtime* Runtime::Current() { return gCurrent; }

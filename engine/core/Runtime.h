@@ -82,6 +82,9 @@ public:
     void SetClock(std::unique_ptr<Clock> clock);
     InputState& input() { return input_; }
     Scheduler& scheduler() { return *scheduler_; }
+    /// The table of this runtime's objects: ids resolve in it while this runtime is current,
+    /// and an id from another runtime reads as none here.
+    ObjectTable& objects() { return objects_; }
 
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
@@ -138,6 +141,7 @@ private:
     void RunStarts();
     void ProcessDestroyQueue();
 
+    ObjectTable objects_;  ///< first in, last out: every object of the runtime has gone before it
     TimeState time_;
     FrameTimes frameTimes_;
     std::unique_ptr<Clock> clock_;

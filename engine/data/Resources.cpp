@@ -6,7 +6,9 @@
 #include <unordered_map>
 
 #include "engine/core/Application.h"
+#include "engine/core/Check.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/data/DataTypes.h"
 
 namespace eng {
@@ -19,17 +21,36 @@ struct LoaderEntry {
     Resources::Loader load;
 };
 using Key = std::pair<std::type_index, std::string>;
+/// What the process knows about asset types: the loaders, registered once at start-up.
 struct State {
     std::unordered_map<std::type_index, std::vector<LoaderEntry>> loaders;
-    std::map<Key, std::shared_ptr<Asset>> cache;
-    std::set<Key> loading;  // guards against a template that (indirectly) contains itself
-    std::vector<fs::path> roots;
+    std::set<Key> loading;  // guards against a template that (indirectly) contains itself; empty between loads
 };
 State& S() {
-    // Never destroyed: cached templates own objects whose destruction needs the object table,
-    // which may already be gone when statics are torn down at exit.
     static State* s = new State();
     return *s;
+}
+
+/// One runtime's resources: its roots and the assets it loaded, destroyed with the runtime
+/// (cached templates' objects are in its object table).
+struct RuntimeResources {
+    std::vector<fs::path> roots;
+    std::map<Key, std::shared_ptr<Asset>> cache;
+    RuntimeResources() = default;
+    RuntimeResources(const RuntimeResources&) = delete;
+    RuntimeResources& operator=(const RuntimeResources&) = delete;
+    ~RuntimeResources() { Clear(); }
+    void Clear() {
+        // Move out first: destroying a template may release other cached assets it refers to.
+        auto old = std::move(cache);
+        cache.clear();
+        old.clear();
+    }
+};
+/// The current runtime's resources, or none while no runtime runs.
+RuntimeResources* Mine() {
+    Runtime* rt = Runtime::Current();
+    return rt ? &rt->Local<RuntimeResources>() : nullptr;
 }
 
 /// A path for a log line: control characters (a NUL from tampered data) shown as \xNN.
@@ -113,23 +134,25 @@ std::optional<std::string> Resources::Normalize(std::string_view path, std::stri
 bool Resources::IsSafePath(std::string_view path) { return Normalize(path).has_value(); }
 
 std::vector<fs::path> Resources::Roots() {
-    if (!S().roots.empty()) return S().roots;
+    if (RuntimeResources* mine = Mine(); mine && !mine->roots.empty()) return mine->roots;
     return {Application::assetsPath() / "resources", Application::generatedPath() / "resources"};
 }
 
 void Resources::SetRoots(std::vector<fs::path> roots) {
-    S().roots = std::move(roots);
-    ClearCache();
+    RuntimeResources* mine = Mine();
+    ENG_CHECK(mine, "resource roots belong to a runtime, and none is running");
+    mine->roots = std::move(roots);
+    mine->Clear();
 }
 
 void Resources::ClearCache() {
-    // Move out first: destroying a template may release other cached assets it refers to.
-    auto old = std::move(S().cache);
-    S().cache.clear();
-    old.clear();
+    if (RuntimeResources* mine = Mine()) mine->Clear();
 }
 
-size_t Resources::CachedCount() { return S().cache.size(); }
+size_t Resources::CachedCount() {
+    RuntimeResources* mine = Mine();
+    return mine ? mine->cache.size() : 0;
+}
 
 void Resources::RegisterLoaderErased(std::type_index type, std::vector<std::string> extensions, Loader loader) {
     auto& list = S().loaders[type];
@@ -186,7 +209,9 @@ std::shared_ptr<Asset> Resources::LoadErased(std::type_index type, std::string_v
     }
     Key key{type, *norm};
     State& s = S();
-    if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
+    RuntimeResources* mine = Mine();
+    if (mine)
+        if (auto it = mine->cache.find(key); it != mine->cache.end()) return it->second;
     Found found = Find(Roots(), type, *norm, true);
     if (!found.entry) return nullptr;
     if (s.loading.count(key)) {
@@ -209,7 +234,7 @@ std::shared_ptr<Asset> Resources::LoadErased(std::type_index type, std::string_v
         return nullptr;
     }
     asset->path = *norm;
-    s.cache[key] = asset;
+    if (mine) mine->cache[key] = asset;
     return asset;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 /// Resources by path ("Characters/Hero", "Shop/Icons/hat"), resolved under
 /// `assets/resources/` and then `<build>/generated/resources/`, loaded once and cached.
+/// The roots and the cache are the current runtime's: a runtime sees only what it loaded, and
+/// its assets go with it. A load while no runtime runs (a tool, a catalogue read before the
+/// game starts) reads the default roots and caches nothing: the caller owns what it gets.
 /// A missing resource gives none and no exception. Paths are checked before anything is
 /// opened: a path holding "..", a NUL, a backslash, or an absolute path is refused with an
 /// error line, so nothing outside the resource roots is ever read through it.
@@ -36,10 +39,9 @@ public:
     template <class T>
     static void RegisterLoader(std::vector<std::string> extensions,
                                std::function<AssetPtr<T>(const std::filesystem::path&, std::string*)> load) {
-        RegisterLoaderErased(typeid(T), std::move(extensions),
-                             [load](const std::filesystem::path& f, std::string* e) -> std::shared_ptr<Asset> {
-                                 return load(f, e);
-                             });
+        RegisterLoaderErased(
+            typeid(T), std::move(extensions),
+            [load](const std::filesystem::path& f, std::string* e) -> std::shared_ptr<Asset> { return load(f, e); });
     }
     static void RegisterLoaderErased(std::type_index type, std::vector<std::string> extensions, Loader loader);
 
@@ -49,13 +51,15 @@ public:
     /// `type`), or empty.
     static std::filesystem::path Resolve(std::type_index type, std::string_view path);
     /// Resource roots in look-up order: `Application::assetsPath()/resources`, then
-    /// `Application::generatedPath()/resources`, unless replaced with SetRoots.
+    /// `Application::generatedPath()/resources`, unless the current runtime replaced them with
+    /// SetRoots.
     static std::vector<std::filesystem::path> Roots();
-    /// Forgets every cached asset (tests; a new scene set).
+    /// Forgets every asset the current runtime cached (a new scene set).
     static void ClearCache();
 
-    /// Replaces the resource roots (tests, tools); an empty list restores the default ones.
-    /// Clears the cache, since cached assets came from the old roots.
+    /// Replaces the current runtime's resource roots (tests, tools); an empty list restores the
+    /// default ones. Clears its cache, since cached assets came from the old roots. Needs a
+    /// runtime: the program ends with the reason when none runs.
     static void SetRoots(std::vector<std::filesystem::path> roots);
     /// The normalised form of a resource path ("a//./b" -> "a/b"), or nothing if it is unsafe;
     /// `reason` then says why. Does not log.
@@ -69,7 +73,7 @@ public:
     /// with, or none (no loader, or several types share the extension): the validator loads such
     /// a file exactly as the game would.
     static Loader LoaderFor(const std::filesystem::path& file);
-    /// Number of assets in the cache.
+    /// Number of assets in the current runtime's cache (0 while none runs).
     static size_t CachedCount();
 };
 

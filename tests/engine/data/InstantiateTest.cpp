@@ -22,10 +22,7 @@ protected:
         crate = Resources::Load<Prefab>("Crates/Crate");
         ASSERT_TRUE(crate);
     }
-    void TearDown() override {
-        crate.reset();
-        Resources::SetRoots({});
-    }
+    void TearDown() override { crate.reset(); }
     Runtime runtime;
     AssetPtr<Prefab> crate;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/DataAsset.h"
+#include "engine/data/Prefab.h"
 #include "engine/data/Resources.h"
 #include "tests/engine/data/TestTypes.h"
 #include "tests/engine/core/TempDataDir.h"
@@ -62,7 +63,6 @@ protected:
         Write(root / "save.cnt", "secret");  // outside both roots
         Resources::SetRoots({root / "a", root / "b"});
     }
-    void TearDown() override { Resources::SetRoots({}); }
     static void Write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 
     Runtime runtime;
@@ -95,6 +95,46 @@ TEST_F(ResourcesTest, DefaultRootsAreAssetsThenGenerated) {
     ASSERT_EQ(roots.size(), 2u);
     EXPECT_EQ(roots[0], Application::assetsPath() / "resources");
     EXPECT_EQ(roots[1], Application::generatedPath() / "resources");
+}
+
+TEST_F(ResourcesTest, ARuntimeBesideAnotherHasItsOwnRootsAndCache) {
+    auto mine = Resources::Load<Counted>("Characters/Both");
+    ASSERT_TRUE(mine);
+    {
+        Runtime other;
+        EXPECT_EQ(Resources::CachedCount(), 0u);
+        EXPECT_EQ(Resources::Roots().front(), Application::assetsPath() / "resources") << "roots are not inherited";
+        Resources::SetRoots({root / "b"});
+        auto theirs = Resources::Load<Counted>("Characters/Both");
+        ASSERT_TRUE(theirs);
+        EXPECT_EQ(theirs->text, "from b");
+        EXPECT_EQ(gCountedLoads, 2);
+    }
+    EXPECT_EQ(Resources::Roots().front(), root / "a");
+    EXPECT_EQ(Resources::Load<Counted>("Characters/Both"), mine) << "the first runtime's cache outlived the second";
+    EXPECT_EQ(gCountedLoads, 2);
+}
+
+TEST_F(ResourcesTest, ARuntimesAssetsAndTheirObjectsGoWithIt) {
+    Write(root / "a" / "Crate.prefab.json", R"({"root": {"name": "Crate", "children": [{"name": "Lid"}]}})");
+    std::weak_ptr<Prefab> cached;
+    {
+        Runtime other;
+        Resources::SetRoots({root / "a"});
+        cached = Resources::Load<Prefab>("Crate");
+        ASSERT_FALSE(cached.expired());
+        EXPECT_EQ(other.objects().LiveCount(), 6u) << "its inactive holder, its two objects and their transforms";
+    }
+    EXPECT_TRUE(cached.expired()) << "nobody else held the template: it went with its runtime";
+    EXPECT_EQ(Resources::CachedCount(), 0u);
+    EXPECT_NE(Resources::Load<Prefab>("Crate"), nullptr) << "this runtime loads its own";
+}
+
+TEST(ResourcesDeathTest, RootsSetWhileNoRuntimeRunsEndTheProgram) {
+    ASSERT_EQ(Runtime::Current(), nullptr);
+    EXPECT_EQ(Resources::CachedCount(), 0u);
+    Resources::ClearCache();  // nothing to clear, and nothing breaks
+    EXPECT_DEATH(Resources::SetRoots({"/tmp"}), "resource roots belong to a runtime, and none is running");
 }
 
 TEST_F(ResourcesTest, MissingGivesNoneSilentlyAndIsRetried) {

@@ -22,7 +22,6 @@ protected:
         Events().clear();
         Resources::SetRoots({Fixture("project/resources")});
     }
-    void TearDown() override { Resources::SetRoots({}); }
 
     /// Loads a scene file into the active scene; the problems are kept in `problems`.
     std::vector<GameObject*> Load(const std::string& text) {

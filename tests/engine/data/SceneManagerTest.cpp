@@ -40,7 +40,6 @@ protected:
     }
     void TearDown() override {
         SceneManager::sceneLoaded.Unsubscribe(token);
-        Resources::SetRoots({});
     }
     Runtime runtime;
     Event::Token token = 0;

@@ -34,7 +34,6 @@ protected:
         fs::create_directories(root_ / "Meshes");
         Resources::SetRoots({root_});
     }
-    void TearDown() override { Resources::SetRoots({}); }
     void Write(const std::string& relative, const std::string& text) { std::ofstream(root_ / relative) << text; }
 
     std::vector<GameObject*> LoadScene(const std::string& text, DataProblems& problems) {

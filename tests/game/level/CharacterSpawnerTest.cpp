@@ -118,10 +118,7 @@ protected:
         auto* gm = eng::GameObject::Create("Game Manager")->AddComponent<game::GameManager>();
         catalogues.AssignTo(gm);
     }
-    void TearDown() override {
-        eng::Resources::SetRoots({});
-        game::PlayerData::Reset();
-    }
+    void TearDown() override { game::PlayerData::Reset(); }
     eng::Runtime runtime;
     eng::Log::Capture log;
     testsupport::TempDataDir dir;

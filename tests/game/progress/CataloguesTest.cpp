@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "tests/game/progress/ProgressTestSupport.h"
 
 namespace {
@@ -21,12 +22,25 @@ protected:
 
 TEST(ShippedCatalogueFiles, LoadWithoutProblems) {
     game::RegisterProgressTypes();
-    eng::Resources::ClearCache();
     eng::Log::Capture log;
     testsupport::ShippedCatalogues fresh;
     EXPECT_TRUE(fresh.loaded());
     for (const auto& line : log.Lines()) EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
     EXPECT_EQ(log.Count(eng::LogLevel::Warning), 0);
+}
+
+TEST(ShippedCatalogueFiles, ReadBeforeTheGameRunsEachReadIsTheReadersOwnAndARuntimeCachesItsOwn) {
+    game::RegisterProgressTypes();
+    ASSERT_EQ(eng::Runtime::Current(), nullptr);
+    auto early = eng::Resources::Load<game::CharactersDB>(game::CharactersDB::kResourcePath);
+    ASSERT_TRUE(early);
+    EXPECT_NE(eng::Resources::Load<game::CharactersDB>(game::CharactersDB::kResourcePath), early);
+    EXPECT_EQ(eng::Resources::CachedCount(), 0u);
+    eng::Runtime runtime;
+    auto cached = eng::Resources::Load<game::CharactersDB>(game::CharactersDB::kResourcePath);
+    EXPECT_NE(cached, early);
+    EXPECT_EQ(eng::Resources::Load<game::CharactersDB>(game::CharactersDB::kResourcePath), cached);
+    EXPECT_EQ(eng::Resources::CachedCount(), 1u);
 }
 
 TEST_F(ShippedCataloguesTest, AreCompleteAndSound) {
@@ -118,9 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "authored as purchased"},
         BrokenCatalogue{"UnsafeId", [](auto& c) { c.characters->characters[1].uniqueID = "../x"; }, "plain name"},
         BrokenCatalogue{"DuplicateId", [](auto& c) { c.accessories->accessories[1].uniqueID = "cap"; }, "used twice"},
-        BrokenCatalogue{"BadSlot",
-                        [](auto& c) { c.accessories->accessories[0].accessoryType = static_cast<game::AccessoryType>(7); },
-                        "names no slot"},
+        BrokenCatalogue{
+            "BadSlot",
+            [](auto& c) { c.accessories->accessories[0].accessoryType = static_cast<game::AccessoryType>(7); },
+            "names no slot"},
         BrokenCatalogue{"GapInNumbers", [](auto& c) { c.levels->Levels[1].LevelNumber = 5; }, "LevelNumber 5"},
         BrokenCatalogue{"NoSceneName", [](auto& c) { c.levels->Levels[2].LevelName.clear(); }, "empty LevelName"}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -135,9 +150,10 @@ TEST_F(ShippedCataloguesTest, CharactersAreFoundByNameOrId) {
         const char* query;
         const char* id;  ///< "(none)": not found
     } cases[] = {
-        {"Porter Pat", "carrier_porter"},       {"porter pat", "carrier_porter"}, {"COURIER KIT", "carrier_courier"},
-        {"carrier_courier", "carrier_courier"}, {"Classic Mover", "mover_classic"}, {"Porter", "(none)"},
-        {"Carrier_Porter", "(none)"},          {"", "(none)"},
+        {"Porter Pat", "carrier_porter"},   {"porter pat", "carrier_porter"},
+        {"COURIER KIT", "carrier_courier"}, {"carrier_courier", "carrier_courier"},
+        {"Classic Mover", "mover_classic"}, {"Porter", "(none)"},
+        {"Carrier_Porter", "(none)"},       {"", "(none)"},
     };
     for (const auto& c : cases) {
         const game::CharacterData* found = game::FindCharacter(*shipped.characters, c.query);

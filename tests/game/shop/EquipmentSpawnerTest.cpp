@@ -57,7 +57,6 @@ protected:
         catalogues.AssignTo(gm);
     }
     void TearDown() override {
-        eng::Resources::SetRoots({});
         PlayerData::Reset();
     }
 

@@ -64,7 +64,6 @@ protected:
     }
     void TearDown() override {
         runtime.UnloadAll();
-        eng::Resources::SetRoots({});
         eng::Canvas::SetScreenSizeOverride({0, 0});
         PlayerData::Reset();
     }
