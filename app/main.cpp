@@ -80,11 +80,6 @@ int Run(const app::Options& opt) {
     }
     if (!eng::Application::CanWritePersistentData(&error))
         eng::Log::Errorf("{}; the game plays, but progress cannot be saved", error);
-    game::PlayerData::StartBackgroundWriter();
-    struct StopWriter {
-        ~StopWriter() { game::PlayerData::StopBackgroundWriter(); }  // an early return still writes what is queued
-    } stopWriter;
-
     app::ConnectModules();
     // The stored choice, else the system locale; before the first scene shows any text.
     eng::Localization::ApplyStartLanguage();
@@ -96,6 +91,9 @@ int Run(const app::Options& opt) {
     else
         clock = std::make_unique<eng::SystemClock>();
     eng::Runtime runtime(std::move(clock));
+    // The save is the runtime's: however the run ends, the runtime lets the writer finish what
+    // is queued before it goes.
+    game::PlayerData::StartBackgroundWriter();
     std::string windowError;
     app::Systems systems(runtime, headless, &windowError, !opt.screenshot.empty());
     if (!systems.ok()) {

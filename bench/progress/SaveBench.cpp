@@ -8,6 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/data/Resources.h"
 #include "game/progress/GameManager.h"
 #include "game/progress/PlayerData.h"
@@ -17,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Setup {
+    eng::Runtime runtime;  ///< the save is a runtime's
     fs::path dir;
     Setup() {
         std::string pattern = (fs::temp_directory_path() / "tumble-save-bench-XXXXXX").string();
@@ -24,10 +26,9 @@ struct Setup {
         eng::Application::SetPersistentDataPath(dir);
         eng::Log::SetConsoleLevel(eng::LogLevel::Error);
         game::RegisterProgressTypes();
-        game::PlayerData::SetCatalogues(
-            eng::Resources::Load<game::CharactersDB>(game::CharactersDB::kResourcePath),
-            eng::Resources::Load<game::AccessoryDB>(game::AccessoryDB::kResourcePath),
-            eng::Resources::Load<game::LevelsDB>(game::LevelsDB::kResourcePath));
+        game::PlayerData::SetCatalogues(eng::Resources::Load<game::CharactersDB>(game::CharactersDB::kResourcePath),
+                                        eng::Resources::Load<game::AccessoryDB>(game::AccessoryDB::kResourcePath),
+                                        eng::Resources::Load<game::LevelsDB>(game::LevelsDB::kResourcePath));
         game::PlayerData::Create();
     }
     ~Setup() {

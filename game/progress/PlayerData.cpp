@@ -11,19 +11,24 @@
 #include <system_error>
 
 #include "engine/core/Application.h"
+#include "engine/core/Check.h"
 #include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/Runtime.h"
 #include "engine/services/offline/BackgroundWorker.h"
 #include "game/progress/RecordJson.h"
 
 namespace game {
 
 namespace fs = std::filesystem;
-using recordjson::Json;
 using eng::Log;
+using recordjson::Json;
 
 namespace {
+/// One runtime's save: the record, the catalogues a new save copies, the state of the disk and
+/// the background writer. Destroyed with the runtime, which first lets the writer finish every
+/// save handed to it, so nothing queued is lost however the program ends.
 struct SaveState {
     std::unique_ptr<PlayerData> instance;
     std::shared_ptr<const CharactersDB> characters;
@@ -31,22 +36,33 @@ struct SaveState {
     std::shared_ptr<const LevelsDB> levels;
     PlayerData::WriteFunction write;
     // Touched only by whoever writes (the writer thread while it runs, else the caller of Save).
-    bool diskGood = false;        ///< "save.json" holds a file we read or wrote whole
-    bool pendingAside = false;    ///< a damaged file could not be moved aside yet
-    std::string failedText;       ///< the newest save when its write failed (written again by Flush)
-    std::string lastError;        ///< why that write failed
+    bool diskGood = false;                ///< "save.json" holds a file we read or wrote whole
+    bool pendingAside = false;            ///< a damaged file could not be moved aside yet
+    std::string failedText;               ///< the newest save when its write failed (written again by Flush)
+    std::string lastError;                ///< why that write failed
     std::atomic<bool> savedToDisk{true};  ///< the last write reached the disk
-    std::string lastSavedText;    ///< the newest text Save was given (caller's thread only)
+    std::string lastSavedText;            ///< the newest text Save was given (caller's thread only)
 
     // The background writer: the newest save not yet taken, and the thread that takes it.
     std::unique_ptr<eng::BackgroundWorker> writer;
     std::mutex pendingMutex;
     std::optional<std::string> pending;
+
+    SaveState() = default;
+    SaveState(const SaveState&) = delete;
+    SaveState& operator=(const SaveState&) = delete;
+    ~SaveState() { writer.reset(); }  // runs what is queued while the rest is still here
 };
+/// The current runtime's save; the save is the game's, so there is none outside a runtime.
 SaveState& S() {
-    static SaveState s;
-    return s;
+    eng::Runtime* rt = eng::Runtime::Current();
+    ENG_CHECK(rt, "the save belongs to a runtime, and none is running");
+    return rt->Local<SaveState>();
 }
+
+/// The durable write of one save text, with its log lines; on the writer's thread when it
+/// runs, so it reaches its state only through `s`.
+bool WriteSave(SaveState& s, const std::string& text);
 
 bool Exists(const fs::path& p) {
     std::error_code ec;
@@ -72,7 +88,8 @@ bool RefreshBackup(const fs::path& file, std::string* error) {
 }
 
 template <class Record>
-bool ReadList(const recordjson::ReadJson& doc, const char* key, std::vector<std::shared_ptr<Record>>& out, std::string* error) {
+bool ReadList(const recordjson::ReadJson& doc, const char* key, std::vector<std::shared_ptr<Record>>& out,
+              std::string* error) {
     auto it = doc.find(key);
     if (it == doc.end()) return true;
     if (!it->is_array()) {
@@ -125,7 +142,10 @@ void DropUnsafeIds(std::vector<std::shared_ptr<Record>>& list, const char* key, 
 }
 }  // namespace
 
-PlayerData* PlayerData::Instance() { return S().instance.get(); }
+PlayerData* PlayerData::Instance() {
+    eng::Runtime* rt = eng::Runtime::Current();
+    return rt ? rt->Local<SaveState>().instance.get() : nullptr;
+}
 
 void PlayerData::SetCatalogues(std::shared_ptr<const CharactersDB> characters,
                                std::shared_ptr<const AccessoryDB> accessories, std::shared_ptr<const LevelsDB> levels) {
@@ -301,7 +321,7 @@ bool PlayerData::Save() {
     std::string text = instance->ToJsonText();
     Log::Info("SAVING TO " + SavePath().string());
     s.lastSavedText = text;
-    if (!s.writer) return WriteNow(text);
+    if (!s.writer) return WriteSave(s, text);
     // Only the newest save matters: one still waiting is replaced, and a job is posted only
     // when none is waiting (the job takes whatever is newest when it runs).
     bool post = false;
@@ -311,21 +331,20 @@ bool PlayerData::Save() {
         s.pending = std::move(text);
     }
     if (post)
-        s.writer->Post([] {
-            SaveState& st = S();
+        s.writer->Post([&s] {
             std::optional<std::string> next;
             {
-                std::lock_guard lock(st.pendingMutex);
-                next.swap(st.pending);
+                std::lock_guard lock(s.pendingMutex);
+                next.swap(s.pending);
             }
-            if (next) WriteNow(*next);
+            if (next) WriteSave(s, *next);
         });
     return true;
 }
 
-bool PlayerData::WriteNow(const std::string& text) {
-    SaveState& s = S();
-    const fs::path file = SavePath();
+namespace {
+bool WriteSave(SaveState& s, const std::string& text) {
+    const fs::path file = PlayerData::SavePath();
     auto failed = [&](const std::string& why) {
         s.failedText = text;
         s.lastError = why;
@@ -355,6 +374,7 @@ bool PlayerData::WriteNow(const std::string& text) {
     s.diskGood = true;
     return true;
 }
+}  // namespace
 
 void PlayerData::StartBackgroundWriter() {
     SaveState& s = S();
@@ -376,9 +396,9 @@ bool PlayerData::Flush(int attempts) {
     WaitForWriter();
     SaveState& s = S();
     for (int i = 0; i < attempts && !s.savedToDisk && !s.failedText.empty(); ++i) {
-        const std::string text = s.failedText;  // WriteNow replaces it when it fails again
+        const std::string text = s.failedText;  // WriteSave replaces it when it fails again
         Log::Infof("Writing the save again ({} of {})", i + 1, attempts);
-        WriteNow(text);
+        WriteSave(s, text);
     }
     return s.savedToDisk;
 }

@@ -1,9 +1,11 @@
 #pragma once
-/// The player's whole progress, one process-wide record stored as "save.json" in the
+/// The player's whole progress, one record per runtime stored as "save.json" in the
 /// persistent data folder: coins, the player's own copies of every catalogue record and the
 /// counters of the unlock sequence.
 ///
-/// Ownership: the instance owns the record lists for the whole process; the progress
+/// Ownership: the runtime's instance owns the record lists (with the catalogues, the state of
+/// the disk and the background writer, they go with the runtime: a new runtime starts with no
+/// save, and the writer finishes every save handed to it first). The progress
 /// controller and the shop work on these same lists (records are shared, never copied), so a
 /// change to a record is a change to the save and reaches the file with the next Save().
 ///
@@ -12,8 +14,8 @@
 /// it replaces is kept as "save.json.bak". A file that cannot be read or parsed is moved aside
 /// ("save.json.corrupt", numbered when one exists), and progress comes back from the backup
 /// or, failing that, from a new save. In the program the write itself runs on a background
-/// thread (see StartBackgroundWriter), so a save costs the frame only its serialisation. A save that reads but points at nothing (a level or a
-/// character the catalogues do not hold, counters out of range) is repaired to the nearest
+/// thread (see StartBackgroundWriter), so a save costs the frame only its serialisation. A save that reads but points
+/// at nothing (a level or a character the catalogues do not hold, counters out of range) is repaired to the nearest
 /// playable state, each repair logged, and saved again. A failed write leaves the progress in memory; every later
 /// save tries again.
 #include <filesystem>
@@ -34,22 +36,23 @@ public:
     using AccessoryList = std::vector<std::shared_ptr<AccessoryData>>;
     using LevelList = std::vector<std::shared_ptr<LevelData>>;
 
-    std::string saveFile;                            ///< full path, set at start-up; not read back
-    int32_t coins = 0;                               ///< coin balance
-    CharacterList characters;                        ///< catalogue order
-    std::shared_ptr<CharacterData> usedCharacter;    ///< most recently equipped; written, never read back
-    AccessoryList accessories;                       ///< catalogue order
-    AccessoryList equippedAccessories;               ///< always empty (the isEquipped flags record it)
-    std::shared_ptr<LevelData> mostAdvancedLevel;    ///< highest level reached; the game starts there
-    LevelList levels;                                ///< catalogue order
-    int32_t numberOfItemsUnlocked = 0;               ///< items completed through level progress
-    int32_t priorityOfItemBeingUnlocked = 0;         ///< priorityUnlock of the item being unlocked (1 in a new save)
-    int32_t saveVersion = 1;                         ///< format version
+    std::string saveFile;                          ///< full path, set at start-up; not read back
+    int32_t coins = 0;                             ///< coin balance
+    CharacterList characters;                      ///< catalogue order
+    std::shared_ptr<CharacterData> usedCharacter;  ///< most recently equipped; written, never read back
+    AccessoryList accessories;                     ///< catalogue order
+    AccessoryList equippedAccessories;             ///< always empty (the isEquipped flags record it)
+    std::shared_ptr<LevelData> mostAdvancedLevel;  ///< highest level reached; the game starts there
+    LevelList levels;                              ///< catalogue order
+    int32_t numberOfItemsUnlocked = 0;             ///< items completed through level progress
+    int32_t priorityOfItemBeingUnlocked = 0;       ///< priorityUnlock of the item being unlocked (1 in a new save)
+    int32_t saveVersion = 1;                       ///< format version
 
     static constexpr const char* kFileName = "save.json";
     static constexpr const char* kBackupSuffix = ".bak";
 
-    /// The process-wide instance; none until Create has run.
+    /// The current runtime's instance; none until Create has run (and while no runtime runs).
+    /// The functions below need a runtime: without one the program ends with the reason.
     static PlayerData* Instance();
     /// The catalogues a new save copies; set by the progress controller before Create.
     static void SetCatalogues(std::shared_ptr<const CharactersDB> characters,
@@ -58,10 +61,10 @@ public:
     static void Create();
     /// Fills the instance from the catalogues (first launch) and saves it.
     static void NewSave();
-    /// Replaces the process-wide instance with the content of the file (with the recovery
+    /// Replaces the runtime's instance with the content of the file (with the recovery
     /// described above when the file is damaged).
     void Load();
-    /// Writes the process-wide instance to the file. False when the write failed (an error line
+    /// Writes the runtime's instance to the file. False when the write failed (an error line
     /// said why; the progress stays in memory and the next save tries again). With the
     /// background writer running, the text is handed over and the write happens on the
     /// writer's thread: the result is true, and IsSavedToDisk / Flush tell how it went.
@@ -96,9 +99,11 @@ public:
     /// cuts. Default: eng::WriteFileAtomically.
     using WriteFunction = std::function<bool(const std::filesystem::path&, const std::string&, std::string*)>;
     static void SetWriteFunction(WriteFunction write);
-    /// False while the last write failed (the next Save tries again). Safe from any thread.
+    /// False while the last write failed (the next Save tries again); the writer's thread may
+    /// change it at any time.
     static bool IsSavedToDisk();
-    /// Drops the instance and the catalogues (tests, tools).
+    /// Drops the instance and the catalogues (a test that starts again within one runtime;
+    /// a new runtime starts without them anyway).
     static void Reset();
 
 private:
@@ -113,8 +118,6 @@ private:
     bool AddNewShopItems(const std::string& file);
     static std::unique_ptr<PlayerData> ReadFile(const std::filesystem::path& file, std::string* error);
     static void RecoverFrom(const std::filesystem::path& file, const std::string& problem);
-    /// The durable write of one save text, with its log lines; on the writer's thread when it runs.
-    static bool WriteNow(const std::string& text);
     static void WaitForWriter();
 };
 

@@ -4,7 +4,9 @@
 #include <random>
 
 #include "engine/core/Application.h"
+#include "engine/core/Check.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "game/progress/Sha256.h"
 
 namespace game {
@@ -18,9 +20,11 @@ struct IdState {
     std::optional<std::string> cached;
     fs::path machineIdPath = "/etc/machine-id";
 };
+/// The current runtime's: a new runtime reads the data folder again.
 IdState& S() {
-    static IdState s;
-    return s;
+    eng::Runtime* rt = eng::Runtime::Current();
+    ENG_CHECK(rt, "the device identifier is read in a runtime, and none is running");
+    return rt->Local<IdState>();
 }
 
 bool IsWellFormed(const std::string& id) {

@@ -11,12 +11,14 @@ namespace game {
 class PlayerID {
 public:
     static constexpr const char* kFileName = "device-id";
-    /// The identifier: 32 lowercase hexadecimal characters. Cached after the first read.
+    /// The identifier: 32 lowercase hexadecimal characters. Cached by the current runtime after
+    /// its first read (needs a runtime).
     static const std::string& ID();
 
-    /// Where the machine id is read from (default "/etc/machine-id"); for tests.
+    /// Where the current runtime reads the machine id from (default "/etc/machine-id"); for tests.
     static void SetMachineIdPath(std::filesystem::path path);
-    /// Forgets the cached value, so the next read goes to the data folder again; for tests.
+    /// Forgets the cached value, so the next read goes to the data folder again (as a new
+    /// runtime's first read does); for tests.
     static void ResetCache();
     /// The identifier that a machine id yields (salted hash, truncated to 128 bits).
     static std::string Derive(const std::string& machineId);

@@ -451,8 +451,6 @@ public:
 class AdsRewardTest : public AdsManagerTest {
 public:
     void SetUp() override {
-        PlayerData::Reset();
-        PlayerData::SetWriteFunction(nullptr);
         RegisterProgressTypes();
         eng::GameObject* go = eng::GameObject::Create("Game Manager");
         {
@@ -464,7 +462,6 @@ public:
         ads = BootLoaded();
         scenes.loads.clear();
     }
-    void TearDown() override { PlayerData::Reset(); }
 
     testsupport::SmallCatalogues catalogues{3};
     testsupport::RecordingSceneLoader scenes;

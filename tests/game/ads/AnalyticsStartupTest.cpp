@@ -40,15 +40,14 @@ public:
 
 TEST_F(StartupTest, AnalyticsSetsTheDeviceIdAsUserThenInitialisesWhenCreated) {
     svctest::WriteText(dir / PlayerID::kFileName, "0f0e0d0c0b0a09080706050403020100\n");
-    PlayerID::ResetCache();
     Boot();
     eng::GameObject::Create("Analytics")->AddComponent<Analytics>();
     // At creation, before any frame.
-    EXPECT_EQ(AnalyticsEvents(), (std::vector<std::string>{R"({"event":"user","id":"0f0e0d0c0b0a09080706050403020100"})",
-                                                           R"({"event":"initialize"})"}));
+    EXPECT_EQ(AnalyticsEvents(),
+              (std::vector<std::string>{R"({"event":"user","id":"0f0e0d0c0b0a09080706050403020100"})",
+                                        R"({"event":"initialize"})"}));
     runtime.Frames(10);
     EXPECT_EQ(AnalyticsEvents().size(), 2u);  // nothing else, ever
-    PlayerID::ResetCache();
 }
 
 TEST_F(StartupTest, AdImpressionAnalyticsSubscribesOnceTheAdSdkIsInitialised) {
@@ -90,7 +89,8 @@ TEST_F(StartupTest, TimeScaleBehindMenusDoesNotDelayTheImpressionLink) {
 TEST_F(StartupTest, AppServicesReportAvailableThroughTheEventOnTheWorkerThread) {
     Boot();
     std::vector<std::thread::id> calls;
-    auto token = AppServicesManager::OnAppServicesInitialized.Subscribe([&] { calls.push_back(std::this_thread::get_id()); });
+    auto token =
+        AppServicesManager::OnAppServicesInitialized.Subscribe([&] { calls.push_back(std::this_thread::get_id()); });
     eng::GameObject::Create("App Services")->AddComponent<AppServicesManager>();
     ASSERT_EQ(calls.size(), 1u);  // a headless run finishes the check within the call
     EXPECT_NE(calls[0], std::this_thread::get_id());

@@ -107,8 +107,6 @@ class SpawnerWithCharacter : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::RegisterDataTypes();
-        game::PlayerData::Reset();
-        game::PlayerData::SetWriteFunction(nullptr);
         game::RegisterProgressTypes();
         fs::create_directories(dir.path() / "res" / "Characters");
         std::ofstream(dir.path() / "res" / "Characters" / "starter.prefab.json")
@@ -118,7 +116,6 @@ protected:
         auto* gm = eng::GameObject::Create("Game Manager")->AddComponent<game::GameManager>();
         catalogues.AssignTo(gm);
     }
-    void TearDown() override { game::PlayerData::Reset(); }
     eng::Runtime runtime;
     eng::Log::Capture log;
     testsupport::TempDataDir dir;

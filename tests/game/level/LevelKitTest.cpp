@@ -50,8 +50,6 @@ protected:
     void SetUp() override {
         game::RegisterAllTypes();
         ASSERT_TRUE(eng::SceneManager::Configure(eng::Application::assetsPath()));
-        game::PlayerData::Reset();
-        game::PlayerData::SetWriteFunction(nullptr);
         game::SoundManager::Instance.Reset();
         ASSERT_TRUE(catalogues.loaded());
         eng::GameObject* go = eng::GameObject::Create("Game Manager");
@@ -65,7 +63,6 @@ protected:
     }
     void TearDown() override {
         game::SoundManager::Instance.Reset();
-        game::PlayerData::Reset();
     }
 
     /// Opens a shipped level as the progress controller would and steps a few frames.

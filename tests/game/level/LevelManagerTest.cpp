@@ -183,8 +183,6 @@ TEST_F(LevelManagerTest, FindsTheMenusInTheSceneWhenTheReferenceIsEmpty) {
 class LevelWinProgress : public LevelManagerTest {
 protected:
     void SetUp() override {
-        game::PlayerData::Reset();
-        game::PlayerData::SetWriteFunction(nullptr);
         game::RegisterProgressTypes();
         eng::GameObject* go = eng::GameObject::Create("Game Manager");
         {
@@ -194,7 +192,6 @@ protected:
         }
         LevelManagerTest::SetUp();
     }
-    void TearDown() override { game::PlayerData::Reset(); }
     int Saves() const {
         int n = 0;
         for (const auto& l : log.Lines()) n += l.text.rfind("SAVING TO ", 0) == 0;

@@ -73,8 +73,6 @@ protected:
     void SetUp() override {
         game::RegisterAllTypes();
         ASSERT_TRUE(eng::SceneManager::Configure(eng::Application::assetsPath()));
-        game::PlayerData::Reset();
-        game::PlayerData::SetWriteFunction(nullptr);
         ASSERT_TRUE(catalogues.loaded());
         eng::GameObject* go = eng::GameObject::Create("Game Manager");
         {
@@ -89,7 +87,6 @@ protected:
         game::LevelLoader::SetAllItemsDepositedEvent(nullptr);
         Stick(0, 0);
         runtime.input().ReleaseAll();
-        game::PlayerData::Reset();
     }
 
     void Stick(float h, float v) {

@@ -21,7 +21,6 @@ namespace {
 
 TEST(BootScene, LoadsCleanlyAndBootsIntoTheMostAdvancedLevel) {
     game::RegisterAllTypes();
-    game::PlayerData::Reset();
     eng::Runtime runtime;
     testsupport::TempDataDir dir;
     testsupport::RecordingSceneLoader levels;
@@ -60,7 +59,6 @@ TEST(BootScene, LoadsCleanlyAndBootsIntoTheMostAdvancedLevel) {
     EXPECT_EQ(gm->gameObject()->scene(), &runtime.PersistentScene());
     ASSERT_TRUE(game::AdsManager::Instance());
     EXPECT_EQ(game::AdsManager::Instance()->gameObject()->scene(), &runtime.PersistentScene());
-    game::PlayerData::Reset();
 }
 
 }  // namespace

@@ -41,12 +41,7 @@ public:
 
 class GameManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        PlayerData::Reset();
-        PlayerData::SetWriteFunction(nullptr);
-        game::RegisterProgressTypes();
-    }
-    void TearDown() override { PlayerData::Reset(); }
+    void SetUp() override { game::RegisterProgressTypes(); }
 
     // Boots a GameManager from the small catalogues, optionally over an existing save.
     GameManager* Boot() {

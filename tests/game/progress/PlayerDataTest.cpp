@@ -14,9 +14,11 @@
 #include <functional>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <random>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "game/progress/RecordJson.h"
 #include "tests/game/progress/ProgressTestSupport.h"
 
@@ -28,18 +30,12 @@ namespace {
 
 class SaveFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        PlayerData::Reset();
-        PlayerData::SetWriteFunction(nullptr);
-        catalogues.Install();
-    }
-    void TearDown() override {
-        PlayerData::SetWriteFunction(nullptr);
-        PlayerData::Reset();
-    }
-    // A fresh process start: the instance is gone, the catalogues are set again.
+    void SetUp() override { catalogues.Install(); }
+    // A fresh start of the game: a new runtime, with no save in memory; the catalogues are set
+    // again. The old runtime's writer finishes what it was given before it goes.
     void Restart() {
-        PlayerData::Reset();
+        runtime.reset();
+        runtime.emplace();
         catalogues.Install();
         PlayerData::Create();
     }
@@ -48,6 +44,7 @@ protected:
     testsupport::TempDataDir dir;
     testsupport::SmallCatalogues catalogues;
     eng::Log::Capture log;
+    std::optional<eng::Runtime> runtime{std::in_place};  ///< goes first, while the folder is there
 };
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
@@ -63,7 +60,7 @@ TEST(FirstLaunchFixture, SaveMatchesCommittedFixtureByteForByte) {
     std::error_code ec;
     fs::remove_all(folder, ec);
     ASSERT_TRUE(eng::Application::SetPersistentDataPath(folder));
-    PlayerData::Reset();
+    std::optional<eng::Runtime> runtime{std::in_place};
     testsupport::ShippedCatalogues shipped;
     ASSERT_TRUE(shipped.loaded());
     shipped.Install();
@@ -79,7 +76,7 @@ TEST(FirstLaunchFixture, SaveMatchesCommittedFixtureByteForByte) {
     EXPECT_TRUE(log.Contains("SAVING TO /tmp/tumble-movers-first-launch/save.json"));
     ASSERT_GE(written.size(), 3u);
     EXPECT_NE(written.substr(0, 3), "\xEF\xBB\xBF");
-    PlayerData::Reset();
+    runtime.reset();
     fs::remove_all(folder, ec);
 }
 
@@ -95,8 +92,7 @@ TEST_F(SaveFileTest, FirstLaunchMakesTheStartingSave) {
     for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"saveFile", "coins", "characters", "usedCharacter", "accessories",
                                               "equippedAccessories", "mostAdvancedLevel", "levels",
-                                              "numberOfItemsUnlocked", "priorityOfItemBeingUnlocked",
-                                              "saveVersion"}));
+                                              "numberOfItemsUnlocked", "priorityOfItemBeingUnlocked", "saveVersion"}));
     EXPECT_EQ(j["saveFile"], SaveFile().string());
     EXPECT_EQ(j["coins"], 0);
     EXPECT_EQ(j["priorityOfItemBeingUnlocked"], 1);
@@ -162,8 +158,8 @@ TEST_F(SaveFileTest, SaveKeepsThePreviousFileAsBackup) {
 TEST_F(SaveFileTest, FloatsReadBackEqual) {
     std::mt19937 rng(7);
     std::uniform_int_distribution<uint32_t> bits;
-    std::vector<float> values = {0.0f, -0.0f, 0.1f, 33.3f, 99.99f, 100.0f, 1e-38f, 3.4e38f, 1.17549435e-38f,
-                                 16777217.0f, 0.3f, 2.5e-45f};
+    std::vector<float> values = {0.0f,    -0.0f,           0.1f,        33.3f, 99.99f,  100.0f, 1e-38f,
+                                 3.4e38f, 1.17549435e-38f, 16777217.0f, 0.3f,  2.5e-45f};
     while (values.size() < 20000) {
         uint32_t b = bits(rng);
         float f;
@@ -228,20 +224,24 @@ const std::string kLevels = R"("levels":[{"LevelNumber":1}])";
 
 INSTANTIATE_TEST_SUITE_P(
     SaveFile, DamagedSaveText,
-    ::testing::Values(BadSave{"Empty", "", "empty"}, BadSave{"Torn", R"({"coins":12,"charac)", "not valid JSON"},
-                      BadSave{"NotAnObject", "[1,2]", "expected a JSON object"},
-                      BadSave{"CoinsAsString", "{\"coins\":\"9\"," + kChars + "," + kLevels + "}", "coins: expected a 32-bit integer"},
-                      BadSave{"CoinsTooLarge", "{\"coins\":4294967296," + kChars + "," + kLevels + "}", "coins: expected a 32-bit integer"},
-                      BadSave{"CoinsFraction", "{\"coins\":1.5," + kChars + "," + kLevels + "}", "coins"},
-                      BadSave{"CostAsBool", R"({"characters":[{"uniqueID":"a"},{"cost":true}],)" + kLevels + "}", "characters[1].cost"},
-                      BadSave{"PercentAsString", R"({"characters":[{"percentageUnlocked":"50"}],)" + kLevels + "}", "characters[0].percentageUnlocked"},
-                      BadSave{"LevelsNotArray", "{" + kChars + R"(,"levels":{"LevelNumber":1}})", "levels: expected an array"},
-                      BadSave{"LevelNameNumber", "{" + kChars + R"(,"levels":[{"LevelName":5}]})", "levels[0].LevelName"},
-                      BadSave{"FlagAsInteger", "{" + kChars + R"(,"levels":[{"IsUnlocked":1}]})", "levels[0].IsUnlocked"},
-                      BadSave{"NoCharacters", "{" + kLevels + "}", "no character"},
-                      BadSave{"NoLevels", "{" + kChars + "}", "no level"},
-                      BadSave{"NestedTooDeep", "{\"coins\":" + std::string(100000, '['),
-                              "$.coins[0][0]"}),
+    ::testing::Values(
+        BadSave{"Empty", "", "empty"}, BadSave{"Torn", R"({"coins":12,"charac)", "not valid JSON"},
+        BadSave{"NotAnObject", "[1,2]", "expected a JSON object"},
+        BadSave{"CoinsAsString", "{\"coins\":\"9\"," + kChars + "," + kLevels + "}",
+                "coins: expected a 32-bit integer"},
+        BadSave{"CoinsTooLarge", "{\"coins\":4294967296," + kChars + "," + kLevels + "}",
+                "coins: expected a 32-bit integer"},
+        BadSave{"CoinsFraction", "{\"coins\":1.5," + kChars + "," + kLevels + "}", "coins"},
+        BadSave{"CostAsBool", R"({"characters":[{"uniqueID":"a"},{"cost":true}],)" + kLevels + "}",
+                "characters[1].cost"},
+        BadSave{"PercentAsString", R"({"characters":[{"percentageUnlocked":"50"}],)" + kLevels + "}",
+                "characters[0].percentageUnlocked"},
+        BadSave{"LevelsNotArray", "{" + kChars + R"(,"levels":{"LevelNumber":1}})", "levels: expected an array"},
+        BadSave{"LevelNameNumber", "{" + kChars + R"(,"levels":[{"LevelName":5}]})", "levels[0].LevelName"},
+        BadSave{"FlagAsInteger", "{" + kChars + R"(,"levels":[{"IsUnlocked":1}]})", "levels[0].IsUnlocked"},
+        BadSave{"NoCharacters", "{" + kLevels + "}", "no character"},
+        BadSave{"NoLevels", "{" + kChars + "}", "no level"},
+        BadSave{"NestedTooDeep", "{\"coins\":" + std::string(100000, '['), "$.coins[0][0]"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SaveFileTest, CorruptSaveWithGoodBackupRestoresTheBackup) {
@@ -391,8 +391,10 @@ TEST_F(SaveFileTest, TamperedIdIsRefusedAndTheFirstCharacterIsPlayed) {
     std::string text = ReadFile(SaveFile());
     text = Replace(text, R"("isEquipped":true)", R"("isEquipped":false)");
     text = Replace(text, R"("uniqueID":"runner")", R"("uniqueID":"../../etc/passwd")");
-    text = Replace(text, R"("cost":300,"percentageUnlocked":0.0,"hasBeenPresentedInOffer":false,"isPurchased":false,"priorityUnlock":2,"percentageUnlockPerLevel":50,"isEquipped":false)",
-                   R"("cost":300,"percentageUnlocked":0.0,"hasBeenPresentedInOffer":false,"isPurchased":true,"priorityUnlock":2,"percentageUnlockPerLevel":50,"isEquipped":true)");
+    text = Replace(
+        text,
+        R"("cost":300,"percentageUnlocked":0.0,"hasBeenPresentedInOffer":false,"isPurchased":false,"priorityUnlock":2,"percentageUnlockPerLevel":50,"isEquipped":false)",
+        R"("cost":300,"percentageUnlocked":0.0,"hasBeenPresentedInOffer":false,"isPurchased":true,"priorityUnlock":2,"percentageUnlockPerLevel":50,"isEquipped":true)");
     ASSERT_TRUE(eng::WriteFileAtomically(SaveFile(), text));
 
     log.Clear();
@@ -502,6 +504,57 @@ TEST_F(SaveFileTest, BackgroundWriterWritesOnlyTheNewestWaitingSave) {
     PlayerData::StopBackgroundWriter();
 }
 
+class WhenDestroyed : public eng::Component {
+public:
+    std::function<void()> action;
+    void OnDestroy() override { action(); }
+};
+
+// Two runtimes, one beside the other: each has its own save in memory, its own disk state
+// and writer, and a runtime that goes lets its writer finish what it was given first.
+TEST_F(SaveFileTest, ARuntimeBesideAnotherHasItsOwnSaveAndWritesWhatIsQueuedBeforeItGoes) {
+    PlayerData::Create();
+    PlayerData* mine = PlayerData::Instance();
+    mine->coins = 5;  // in memory only
+    bool release = false;
+    {
+        eng::Runtime other;
+        EXPECT_EQ(PlayerData::Instance(), nullptr);
+        catalogues.Install();
+        PlayerData::Create();
+        PlayerData* theirs = PlayerData::Instance();
+        ASSERT_NE(theirs, mine);
+        EXPECT_EQ(theirs->coins, 0) << "it read the file, not the other runtime's memory";
+        std::mutex m;
+        std::condition_variable cv;
+        PlayerData::SetWriteFunction([&](const fs::path& file, const std::string& text, std::string* error) {
+            std::unique_lock lock(m);
+            cv.wait_for(lock, std::chrono::seconds(20), [&] { return release; });
+            return eng::WriteFileAtomically(file, text, error);
+        });
+        PlayerData::StartBackgroundWriter();
+        theirs->coins = 42;
+        EXPECT_TRUE(theirs->Save());
+        // The write may go on only once the runtime is going: its objects go first.
+        eng::GameObject::Create("Gate")->AddComponent<WhenDestroyed>()->action = [&] {
+            {
+                std::lock_guard lock(m);
+                release = true;
+            }
+            cv.notify_all();
+        };
+    }
+    EXPECT_EQ(PlayerData::FromJsonText(ReadFile(SaveFile()), nullptr)->coins, 42);
+    EXPECT_EQ(PlayerData::Instance(), mine);
+    EXPECT_EQ(mine->coins, 5);
+}
+
+TEST(SaveFileDeathTest, TheSaveNeedsARuntime) {
+    ASSERT_EQ(eng::Runtime::Current(), nullptr);
+    EXPECT_EQ(PlayerData::Instance(), nullptr);
+    EXPECT_DEATH(PlayerData::StartBackgroundWriter(), "the save belongs to a runtime, and none is running");
+}
+
 // The end of a run: what is held only in memory is written, a failed write is tried again, and
 // a save that cannot be written at all is said to be lost.
 TEST_F(SaveFileTest, SaveAtExitWritesWhatIsInMemoryAndRetriesAFailedWrite) {
@@ -510,7 +563,10 @@ TEST_F(SaveFileTest, SaveAtExitWritesWhatIsInMemoryAndRetriesAFailedWrite) {
         int failures;  ///< writes that fail before the disk takes them again
         bool saved;
     };
-    for (Case c : {Case{"Healthy", 0, true}, {"OneFailure", 1, true}, {"TwoFailures", 2, true}, {"DiskStaysFull", 1000, false}}) {
+    for (Case c : {Case{"Healthy", 0, true},
+                   {"OneFailure", 1, true},
+                   {"TwoFailures", 2, true},
+                   {"DiskStaysFull", 1000, false}}) {
         PlayerData::Reset();
         PlayerData::SetWriteFunction(nullptr);
         fs::remove(SaveFile());
@@ -592,30 +648,34 @@ using J = game::recordjson::Json;
 const int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
 INSTANTIATE_TEST_SUITE_P(
     SaveFile, RepairedSave,
-    ::testing::Values(
-        RepairCase{"LevelNumberAtIntMax", [](J& j) { j["mostAdvancedLevel"]["LevelNumber"] = kMax; },
-                   "is not a level of the game; starting at level 2", 2, "starter", 40, 1, 2},
-        RepairCase{"EmptyLevelName", [](J& j) { j["mostAdvancedLevel"]["LevelName"] = ""; },
-                   "(level 2, \"\") is not a level of the game; starting at level 2", 2, "starter", 40, 1, 2},
-        RepairCase{"UnknownLevelName", [](J& j) { j["mostAdvancedLevel"]["LevelName"] = "Nowhere"; },
-                   "starting at level 2", 2, "starter", 40, 1, 2},
-        RepairCase{"LevelNumberBelowTheFirst", [](J& j) { j["mostAdvancedLevel"]["LevelNumber"] = kMin; },
-                   "starting at level 1", 1, "starter", 40, 1, 2},
-        RepairCase{"LockedLevelBeyondTheReached",
-                   [](J& j) { j["mostAdvancedLevel"] = j["levels"][2]; j["mostAdvancedLevel"]["LevelName"] = "X"; },
-                   "starting at level 2", 2, "starter", 40, 1, 2},
-        RepairCase{"LevelRecordOutOfTheCatalogue", [](J& j) { j["levels"][2]["LevelNumber"] = 7; },
-                   "level 7 (\"Level 3\") is not in the catalogue", 2, "starter", 40, 1, 2},
-        RepairCase{"UnknownEquippedCharacter", [](J& j) { j["characters"][0]["uniqueID"] = "ghost"; },
-                   "the equipped character \"ghost\" is not in the catalogue", 2, "starter", 40, 1, 2},
-        RepairCase{"NoCharacterEquipped", [](J& j) { j["characters"][0]["isEquipped"] = false; },
-                   "no character is equipped; playing \"starter\"", 2, "starter", 40, 1, 2},
-        RepairCase{"NegativeCoins", [](J& j) { j["coins"] = kMin; }, "coins -2147483648 is out of range", 2, "starter", 0,
-                   1, 2},
-        RepairCase{"ItemsUnlockedAtIntMax", [](J& j) { j["numberOfItemsUnlocked"] = kMax; },
-                   "numberOfItemsUnlocked 2147483647 is out of range 0..7", 2, "starter", 40, 7, 2},
-        RepairCase{"PriorityAtIntMax", [](J& j) { j["priorityOfItemBeingUnlocked"] = kMax; },
-                   "priorityOfItemBeingUnlocked 2147483647 is out of range 0..7", 2, "starter", 40, 1, 7}),
+    ::testing::Values(RepairCase{"LevelNumberAtIntMax", [](J& j) { j["mostAdvancedLevel"]["LevelNumber"] = kMax; },
+                                 "is not a level of the game; starting at level 2", 2, "starter", 40, 1, 2},
+                      RepairCase{"EmptyLevelName", [](J& j) { j["mostAdvancedLevel"]["LevelName"] = ""; },
+                                 "(level 2, \"\") is not a level of the game; starting at level 2", 2, "starter", 40, 1,
+                                 2},
+                      RepairCase{"UnknownLevelName", [](J& j) { j["mostAdvancedLevel"]["LevelName"] = "Nowhere"; },
+                                 "starting at level 2", 2, "starter", 40, 1, 2},
+                      RepairCase{"LevelNumberBelowTheFirst", [](J& j) { j["mostAdvancedLevel"]["LevelNumber"] = kMin; },
+                                 "starting at level 1", 1, "starter", 40, 1, 2},
+                      RepairCase{"LockedLevelBeyondTheReached",
+                                 [](J& j) {
+                                     j["mostAdvancedLevel"] = j["levels"][2];
+                                     j["mostAdvancedLevel"]["LevelName"] = "X";
+                                 },
+                                 "starting at level 2", 2, "starter", 40, 1, 2},
+                      RepairCase{"LevelRecordOutOfTheCatalogue", [](J& j) { j["levels"][2]["LevelNumber"] = 7; },
+                                 "level 7 (\"Level 3\") is not in the catalogue", 2, "starter", 40, 1, 2},
+                      RepairCase{"UnknownEquippedCharacter", [](J& j) { j["characters"][0]["uniqueID"] = "ghost"; },
+                                 "the equipped character \"ghost\" is not in the catalogue", 2, "starter", 40, 1, 2},
+                      RepairCase{"NoCharacterEquipped", [](J& j) { j["characters"][0]["isEquipped"] = false; },
+                                 "no character is equipped; playing \"starter\"", 2, "starter", 40, 1, 2},
+                      RepairCase{"NegativeCoins", [](J& j) { j["coins"] = kMin; }, "coins -2147483648 is out of range",
+                                 2, "starter", 0, 1, 2},
+                      RepairCase{"ItemsUnlockedAtIntMax", [](J& j) { j["numberOfItemsUnlocked"] = kMax; },
+                                 "numberOfItemsUnlocked 2147483647 is out of range 0..7", 2, "starter", 40, 7, 2},
+                      RepairCase{"PriorityAtIntMax", [](J& j) { j["priorityOfItemBeingUnlocked"] = kMax; },
+                                 "priorityOfItemBeingUnlocked 2147483647 is out of range 0..7", 2, "starter", 40, 1,
+                                 7}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct IdCase {
@@ -627,7 +687,7 @@ TEST_P(ItemIds, OnlyPlainSegmentsNameResources) { EXPECT_EQ(game::IsSafeItemId(G
 INSTANTIATE_TEST_SUITE_P(SaveFile, ItemIds,
                          ::testing::Values(IdCase{"hat_cap", true}, IdCase{"Mover 2", true}, IdCase{"", false},
                                            IdCase{"..", false}, IdCase{"../../etc/passwd", false},
-                                           IdCase{"/etc/passwd", false}, IdCase{"a/b", false},
-                                           IdCase{"a\\b", false}, IdCase{"C:x", false}, IdCase{"tab\there", false}));
+                                           IdCase{"/etc/passwd", false}, IdCase{"a/b", false}, IdCase{"a\\b", false},
+                                           IdCase{"C:x", false}, IdCase{"tab\there", false}));
 
 }  // namespace

@@ -81,7 +81,8 @@ TEST_F(LevelLoaderTest, ALevelOpenedByTheProgressControllerIsLeftToItsWinScreen)
     deposited.Raise();
     deposited.Raise();
     runtime.RunFor(2.0);
-    EXPECT_EQ(transition->triggers, (std::vector<std::string>{"FinishedLevel", "FinishedLevel"})) << "the overlay still plays";
+    EXPECT_EQ(transition->triggers, (std::vector<std::string>{"FinishedLevel", "FinishedLevel"}))
+        << "the overlay still plays";
     EXPECT_FALSE(loader->loadingNextLevel);
     EXPECT_TRUE(scenes.indexLoads.empty()) << "no scene is loaded behind the win screen";
     gm->SetCurrentLevel(nullptr);
@@ -118,25 +119,35 @@ TEST(Sha256Test, KnownDigests) {
 class PlayerIDTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::PlayerID::ResetCache();
         machineId = dir / "machine-id";
         ASSERT_TRUE(eng::WriteFileAtomically(machineId, "0123456789abcdef0123456789abcdef\n"));
         game::PlayerID::SetMachineIdPath(machineId);
     }
-    void TearDown() override {
-        game::PlayerID::SetMachineIdPath("/etc/machine-id");
-        game::PlayerID::ResetCache();
-    }
     testsupport::TempDataDir dir;
     fs::path machineId;
+    eng::Runtime runtime;  ///< the identifier it read and the machine id path go with it
 };
+
+TEST_F(PlayerIDTest, ANewRuntimeReadsTheDataFolderAgainAndTheDefaultMachineId) {
+    const std::string id = game::PlayerID::ID();
+    ASSERT_TRUE(eng::WriteFileAtomically(dir / "device-id", "00000000000000000000000000000000\n"));
+    EXPECT_EQ(game::PlayerID::ID(), id) << "read once per runtime";
+    {
+        eng::Runtime next;
+        EXPECT_EQ(game::PlayerID::ID(), "00000000000000000000000000000000");
+        std::filesystem::remove(dir / "device-id");
+        game::PlayerID::ResetCache();
+        EXPECT_NE(game::PlayerID::ID(), id) << "the machine id path set in the other runtime is not this one's";
+    }
+    EXPECT_EQ(game::PlayerID::ID(), id) << "the first runtime keeps what it read";
+}
 
 TEST_F(PlayerIDTest, IsASaltedHashStoredOncePerInstallation) {
     eng::Log::Capture log;
     const std::string id = game::PlayerID::ID();
     EXPECT_EQ(id.size(), 32u);
     EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
-    EXPECT_EQ(id.find("0123456789abcdef"), std::string::npos);  // never the raw machine id
+    EXPECT_EQ(id.find("0123456789abcdef"), std::string::npos);                         // never the raw machine id
     EXPECT_NE(id, game::Sha256Hex("0123456789abcdef0123456789abcdef").substr(0, 32));  // salted
     EXPECT_EQ(id, game::PlayerID::Derive("0123456789abcdef0123456789abcdef"));
     EXPECT_EQ(testsupport::ReadFile(dir / "device-id"), id + "\n");

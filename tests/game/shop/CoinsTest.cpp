@@ -32,8 +32,6 @@ public:
 class CoinsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerData::Reset();
-        PlayerData::SetWriteFunction(nullptr);
         game::RegisterProgressTypes();
         game::RegisterShopTypes();
         eng::RegisterRenderTypes();  // the coin bursts copy their particle systems
@@ -42,7 +40,6 @@ protected:
         catalogues.AssignTo(gm);
         shop = eng::GameObject::Create("Shop")->AddComponent<game::ShopManager>();
     }
-    void TearDown() override { PlayerData::Reset(); }
 
     eng::Runtime runtime;
     testsupport::TempDataDir dir;

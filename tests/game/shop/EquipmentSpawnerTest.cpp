@@ -34,8 +34,6 @@ protected:
     void SetUp() override {
         eng::RegisterDataTypes();
         eng::RegisterRenderTypes();
-        PlayerData::Reset();
-        PlayerData::SetWriteFunction(nullptr);
         game::RegisterProgressTypes();
         game::RegisterShopTypes();
         // A second face item, and a body item without a model for the starting character.
@@ -55,9 +53,6 @@ protected:
         eng::ActivationBatch batch;
         gm = eng::GameObject::Create("Game Manager")->AddComponent<GameManager>();
         catalogues.AssignTo(gm);
-    }
-    void TearDown() override {
-        PlayerData::Reset();
     }
 
     std::shared_ptr<game::AccessoryData> Item(const std::string& id) {

@@ -28,8 +28,6 @@ public:
 class ShopManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerData::Reset();
-        PlayerData::SetWriteFunction(nullptr);
         game::RegisterProgressTypes();
         game::RegisterShopTypes();
         eng::ActivationBatch batch;
@@ -37,7 +35,6 @@ protected:
         catalogues.AssignTo(gm);
         shop = eng::GameObject::Create("Shop")->AddComponent<ShopManager>();
     }
-    void TearDown() override { PlayerData::Reset(); }
     PlayerData& save() { return *PlayerData::Instance(); }
     std::unique_ptr<PlayerData> Saved() const {
         return PlayerData::FromJsonText(testsupport::ReadFile(dir / "save.json"), nullptr);
@@ -128,7 +125,7 @@ TEST_F(ShopManagerTest, AwardsOfALevelMakeOneSourceEventAtTheNextLevel) {
     EXPECT_EQ(sink.events[0].itemId, "Coins");
     EXPECT_EQ(shop->coinsGainedInLevel, 0);
     EXPECT_EQ(Saved()->coins, 630);  // the level load saved the balance
-    gm->LoadCurrentLevel();  // nothing earned since: no event
+    gm->LoadCurrentLevel();          // nothing earned since: no event
     EXPECT_EQ(sink.events.size(), 1u);
 }
 

@@ -44,8 +44,6 @@ std::string Id(char prefix, size_t i) { return fmt::format("{}{}", prefix, i); }
 class ShopScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerData::Reset();
-        PlayerData::SetWriteFunction(nullptr);
         eng::RegisterDataTypes();
         eng::RegisterRenderTypes();
         eng::RegisterUiTypes();
@@ -65,7 +63,6 @@ protected:
     void TearDown() override {
         runtime.UnloadAll();
         eng::Canvas::SetScreenSizeOverride({0, 0});
-        PlayerData::Reset();
     }
 
     /// `characters` characters (the first owned) and accessories by slot, then the scene.

@@ -76,8 +76,6 @@ struct LevelScreensWorld {
     std::shared_ptr<HeldPrefab> soundTemplate;
 
     LevelScreensWorld() {
-        game::PlayerData::Reset();
-        game::PlayerData::SetWriteFunction(nullptr);
         eng::RegisterDataTypes();
         game::RegisterProgressTypes();
         game::RegisterGameAudioTypes();
@@ -89,7 +87,6 @@ struct LevelScreensWorld {
         runtime.UnloadAll();
         services.reset();
         game::SoundManager::Instance.Reset();
-        game::PlayerData::Reset();
     }
 
     /// Writes a save made from the catalogues and changed by `change` before the boot reads it.

@@ -22,7 +22,6 @@ TEST(PlaygroundLink, GoesToThePlaygroundAndBackToTheLevelsMenuWithoutTouchingPro
     testsupport::TempDataDir dir;
     testsupport::SmallCatalogues catalogues{3};
     testsupport::RecordingSceneLoader scenes;
-    PlayerData::Reset();
     int writes = 0;
     PlayerData::SetWriteFunction([&](const std::filesystem::path&, const std::string&, std::string*) {
         ++writes;
@@ -56,8 +55,7 @@ TEST(PlaygroundLink, GoesToThePlaygroundAndBackToTheLevelsMenuWithoutTouchingPro
     EXPECT_EQ(writes, writesBefore);
     EXPECT_EQ(levelChanges, 0);
     GameManager::OnLevelChanged.UnsubscribeOwner(&levelChanges);
-    PlayerData::SetWriteFunction(nullptr);
-    PlayerData::Reset();
+    PlayerData::SetWriteFunction(nullptr);  // it counts into this test's own variable
 }
 
 TEST(PlaygroundLink, WithoutALevelToGoBackToItStartsFromTheFirstScene) {

@@ -18,7 +18,6 @@ TEST(SaveWarning, ShowsWhileSavesFailAndGoesOnceOneIsWritten) {
     testsupport::TempDataDir dir;
     testsupport::SmallCatalogues catalogues;
     eng::Log::Capture log;
-    PlayerData::Reset();
     catalogues.Install();
     PlayerData::Create();
     auto* warning = eng::GameObject::Create("Game Manager")->AddComponent<SaveWarning>();
@@ -43,7 +42,6 @@ TEST(SaveWarning, ShowsWhileSavesFailAndGoesOnceOneIsWritten) {
     runtime.Frame();
     EXPECT_FALSE(warning->IsShown());
     EXPECT_TRUE(log.Contains("Progress is saved again: the warning is gone"));
-    PlayerData::Reset();
 }
 
 }  // namespace

@@ -82,8 +82,6 @@ TEST(ExitButton, ReloadsTheCurrentLevelOnItsMainMenu) {
     testsupport::TempDataDir dir;
     testsupport::SmallCatalogues catalogues{3};
     testsupport::RecordingSceneLoader scenes;
-    PlayerData::Reset();
-    PlayerData::SetWriteFunction(nullptr);
     RegisterProgressTypes();
     RegisterUiGameTypes();
     eng::GameObject* go = eng::GameObject::Create("Game Manager");
@@ -100,7 +98,6 @@ TEST(ExitButton, ReloadsTheCurrentLevelOnItsMainMenu) {
     exit->OnExitButton();
     EXPECT_TRUE(gm->ShouldShowMainMenu);
     EXPECT_EQ(scenes.loads, std::vector<std::string>{"Level 1"});
-    PlayerData::Reset();
 }
 
 TEST(ExitButton, WithoutAProgressControllerItSaysSo) {
