@@ -150,6 +150,31 @@ TEST_F(GameManagerTest, LaterLaunchOpensTheMostAdvancedLevelOnTheMainMenu) {
     EXPECT_EQ(gm->CurrentLevel()->LevelNumber, 3);
 }
 
+// Two games in one process, one beside the other: each runtime boots its own progress
+// controller over its own save in memory, and neither sees the other's.
+TEST_F(GameManagerTest, ASecondRuntimeBesideTheFirstBootsAGameOfItsOwn) {
+    GameManager* first = Boot();
+    PlayerData* firstSave = PlayerData::Instance();
+    ASSERT_NE(firstSave, nullptr);
+    firstSave->coins = 777;  // in memory only
+    {
+        eng::Runtime second;
+        EXPECT_EQ(GameManager::Instance(), nullptr);
+        EXPECT_EQ(PlayerData::Instance(), nullptr);
+        EXPECT_EQ(eng::GameObject::Find("Game Manager"), nullptr);
+        GameManager* other = Boot();
+        EXPECT_EQ(GameManager::Instance(), other) << "the first game's controller is not this game's";
+        ASSERT_NE(PlayerData::Instance(), nullptr);
+        EXPECT_NE(PlayerData::Instance(), firstSave);
+        EXPECT_EQ(PlayerData::Instance()->coins, 0) << "read from the file, not from the first game's memory";
+        PlayerData::Instance()->coins = 5;
+        second.Frame();
+    }
+    EXPECT_EQ(GameManager::Instance(), first);
+    EXPECT_EQ(PlayerData::Instance(), firstSave);
+    EXPECT_EQ(firstSave->coins, 777);
+}
+
 TEST_F(GameManagerTest, ASecondControllerDestroysItself) {
     GameManager* first = Boot();
     eng::GameObject* other = eng::GameObject::Create("Another");
