@@ -106,6 +106,7 @@ constexpr float kLowPropReach = 0.8f;   ///< m from a low prop where the mover s
 constexpr double kLowPropCycle = 1.1;   ///< s of one stand-still-and-nudge round
 constexpr double kLowPropRest = 0.6;    ///< s of it standing still
 constexpr float kLowPropStick = 0.35f;  ///< stick deflection of the nudge
+constexpr double kWeightFetchTime = 40.0;  ///< s a weight stays the goal once chosen
 constexpr float kHipHeight = 0.9f;      ///< m the ragdoll's hips stand above the floor
 constexpr float kCarrierWaypoint = 0.35f;  ///< m from a waypoint where a carrier turns to the next
 constexpr float kDeckMiddle = 0.35f;  ///< m from a lift deck's middle where a rider stands still   ///< m from a breakable object at which the bot punches it
@@ -183,6 +184,7 @@ bool PlayerBot::HandleScreens() {
 
 void PlayerBot::LookUpLevel() {
     trail_.clear();
+    weightFetch_ = {};
     retreating_ = false;
     auto* apr = eng::FindObjectOfType<game::APRController>();
     mover_ = apr ? apr->Id() : eng::ObjectId{};
@@ -267,7 +269,7 @@ bool PlayerBot::Ferry(Vector3 at, Vector3& goal, double now) {
 }
 
 eng::GameObject* PlayerBot::WeightFor(Vector3 at) const {
-    if (world_.ShutPlates().empty()) return nullptr;
+    if (world_.PlatesNeedingWeight(at).empty()) return nullptr;
     eng::GameObject* best = nullptr;
     float bestWalk = 1e30f;
     // A plate whose gate is shut has nothing on it that counts: a weight lying beside it (or
@@ -557,7 +559,7 @@ void PlayerBot::PlayLevel() {
     if (held && held->CompareTag("CanBeGrabbed")) {
         // A weight: onto the nearest shut plate, and let go of it there; with no plate that
         // needs one, let go at once.
-        std::vector<WorldSense::Switch> plates = world_.ShutPlates();
+        std::vector<WorldSense::Switch> plates = world_.PlatesNeedingWeight(at);
         eng::GameObject* plate = plates.empty() ? nullptr : WorldSense::Volume(plates.front().volume)->gameObject();
         const Vector3 on = plate ? WorldSense::Centre(plates.front().volume) : at;
         if (!plate || (Flat(held->transform()->position()) - Flat(on)).Magnitude() < 0.45f) {
@@ -622,13 +624,25 @@ void PlayerBot::PlayLevel() {
         }
         goalPoint = goalObject->transform()->position();
         dropStep_ = 0;
-        // Behind a locked door or a shut gate: fetch what opens the way first.
+        // Behind a locked door or a shut gate: fetch what opens the way first. A weight being
+        // fetched stays the goal while its plate still needs it: a gate that the mover holds
+        // up by standing on the plate drops again behind it.
         EnsureGrid();
-        if (!grid_.empty() && !grid_.PathLength(at, goalPoint)) {
+        auto* weight = static_cast<eng::GameObject*>(eng::Object::Resolve(weightFetch_));
+        if (weight && (now > weightFetchUntil_ || world_.PlatesNeedingWeight(at).empty())) weight = nullptr;
+        if (weight) {
+            goalObject = weight;
+            goalPoint = weight->transform()->position();
+        } else if (!grid_.empty() && !grid_.PathLength(at, goalPoint)) {
+            weightFetch_ = {};
             Vector3 point;
             if (eng::GameObject* opener = WayOpener(at, point)) {
                 goalObject = opener;
                 goalPoint = point;
+                if (opener->CompareTag("CanBeGrabbed")) {
+                    weightFetch_ = opener->Id();
+                    weightFetchUntil_ = now + kWeightFetchTime;
+                }
             }
         }
     }
@@ -667,8 +681,13 @@ void PlayerBot::PlayLevel() {
         ++unsticks_;
         if (!held && unsticks_ >= 3) {
             avoid_.emplace_back(goalObject->Id(), now + 15.0);
+            if (goalObject->Id() == weightFetch_) weightFetch_ = {};
             target_ = {};
         }
+        // A carried prop caught again and again (on a door frame, against a cupboard): let go
+        // of it where it is, and take it again in another grip.
+        if (held && unsticks_ % 3 == 0 && now >= throwCooldownUntil_ && PressThrowButton())
+            throwCooldownUntil_ = now + 1.0;
         // Standing over a prop, the hands pass above it: step off it first. A carried prop
         // caught on a door frame comes free backing out at a slant more often than sideways.
         const bool underfoot = !held && d < kUnderfoot;

@@ -119,6 +119,8 @@ private:
     bool InsideDropZone(eng::GameObject* zone) const;
     /// Lets go of the carrier's prop as a player does: stick released, then a quick tap.
     void CarrierDrop(double now);
+    eng::ObjectId weightFetch_;      ///< the weight being fetched for a plate, if any
+    double weightFetchUntil_ = 0.0;  ///< game seconds until which it stays the goal
     eng::ObjectId carrier_;  ///< the level's carrier body, when the character is a carrier
     eng::ObjectId sensor_;   ///< its grab sensor
     int dropStep_ = 0;       ///< 1: the stick was let go for a drop's tap

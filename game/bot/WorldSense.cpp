@@ -128,6 +128,31 @@ std::vector<WorldSense::Switch> WorldSense::ShutPlates() const {
     return out;
 }
 
+std::vector<WorldSense::Switch> WorldSense::PlatesNeedingWeight(Vector3 mover) const {
+    std::vector<Switch> out;
+    for (const Switch& s : plates_) {
+        DynamicInteractionSystem* d = System(s.system);
+        UniversalTriggerActivation* v = Volume(s.volume);
+        if (!v || !d) continue;
+        if (!d->Activated) {
+            out.push_back(s);
+            continue;
+        }
+        auto* col = v->GetComponent<eng::Collider>();
+        if (!col) continue;
+        const eng::Bounds b = col->bounds();
+        const bool moverOn = mover.x >= b.Min().x && mover.x <= b.Max().x && mover.z >= b.Min().z && mover.z <= b.Max().z;
+        if (!moverOn) continue;
+        // Open while the mover stands on it: only a prop or a weight lying there keeps it so.
+        bool weighed = false;
+        for (const char* tag : {"Prop", "CanBeGrabbed"})
+            for (eng::GameObject* g : eng::GameObject::FindGameObjectsWithTag(tag))
+                if (b.Contains(g->transform()->position())) weighed = true;
+        if (!weighed) out.push_back(s);
+    }
+    return out;
+}
+
 bool WorldSense::HazardInTheWay(Vector3 from, Vector3 to, float pace) const {
     for (const Switch& h : hazards_) {
         DynamicInteractionSystem* d = System(h.system);

@@ -37,6 +37,9 @@ public:
     std::vector<Switch> Openers() const;
     /// Plates that hold a gate open while something lies on them, whose gate is shut now.
     std::vector<Switch> ShutPlates() const;
+    /// Plates whose gate is shut, and those held open by nothing but a body at `mover` (within
+    /// the plate's box, seen from above): it closes again as soon as the mover steps off.
+    std::vector<Switch> PlatesNeedingWeight(eng::Vector3 mover) const;
     /// Looping systems with a stun volume under their asset: the hazards.
     const std::vector<Switch>& Hazards() const { return hazards_; }
     /// Looping systems whose asset carries a ride-along volume: lifts and ferries. `volume`

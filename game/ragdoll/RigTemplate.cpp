@@ -130,16 +130,18 @@ Json Joint(const std::string& connectedPath, const JointSpec& j) {
     return c;
 }
 
-Json Body(float mass) {
+Json Body(float mass, bool swept = false) {
     Json b = Json::object();
     b["type"] = "Rigidbody";
     b["mass"] = Round4(mass);
     b["angularDrag"] = 0.05f;
     b["maxAngularVelocity"] = 20.0f;
     b["neverSleep"] = true;
-    // The parts are held together by joints and never outrun their own size against the
-    // house, so the costly swept test is left to the props the mover throws.
-    b["collisionDetectionMode"] = "Discrete";
+    // The trunk and legs are held together by joints and never outrun their own size against
+    // the house. A punching fist and forearm do: at full swing they cross more than a wall's
+    // thickness in one step, and a fist left beyond a wall anchors the mover there for good,
+    // so those get the swept test.
+    b["collisionDetectionMode"] = swept ? "Continuous" : "Discrete";
     return b;
 }
 
@@ -487,7 +489,7 @@ nlohmann::ordered_json MakeCharacterTemplate(const CharacterStyle& s) {
         a.upper["children"].push_back(Visual("Sleeve", "Capsule", Vector3(0, -upperArm * 0.5f, 0),
                                              Vector3(0.1f * g, upperArm * 0.5f + 0.025f, 0.1f * g), s.shirt));
 
-        a.lower["components"].push_back(Body(1.4f * m));
+        a.lower["components"].push_back(Body(1.4f * m, true));
         a.lower["components"].push_back(Capsule(Vector3(0, -foreArm * 0.5f, 0), 0.045f * g, foreArm, bodyFriction));
         a.lower["components"].push_back(Joint(upperPath, right ? lowerRight : lowerLeft));
         a.lower["children"].push_back(Visual("Forearm", "Capsule", Vector3(0, -foreArm * 0.5f, 0),
@@ -496,7 +498,7 @@ nlohmann::ordered_json MakeCharacterTemplate(const CharacterStyle& s) {
         // The hand has its own body for the punch impulse and the grab joint; its link to the
         // forearm is a locked configurable joint, since a fixed joint on the hand is the grab.
         auto& hc = a.hand["components"];
-        hc.push_back(Body(0.5f * m));
+        hc.push_back(Body(0.5f * m, true));
         hc.push_back(Sphere(Vector3(), 0.055f * g, bodyFriction));
         Json lock = Json::object();
         lock["type"] = "ConfigurableJoint";

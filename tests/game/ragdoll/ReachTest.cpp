@@ -1,4 +1,5 @@
 // Reaching, holding, punching and the hands' grab sensors.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "RagdollTestWorld.h"
@@ -99,6 +100,9 @@ TEST_F(ReachTest, TapToHoldTogglesOnEveryStepWithExactlyOneFinger) {
 
 TEST_F(ReachTest, APunchWindsUpOnPressAndStrikesOnRelease) {
     m->useStepPrediction = false;  // no step may reset the arms meanwhile
+    // Out of the fist's reach: a fist that lands on the prop takes it, and holding bends the
+    // torso, which this test does not watch.
+    prop->transform()->SetPosition({0, 0.45f, 3.0f});
     auto fistAhead = [&] {
         return (m->RightHand->position() - w.HipsPosition()).z;
     };
@@ -120,6 +124,28 @@ TEST_F(ReachTest, APunchWindsUpOnPressAndStrikesOnRelease) {
     EXPECT_TRUE(Target(PartIndex::UpperRightArm).ExactlyEquals(m->UpperRightArmTarget)) << "recovered after 0.3 s";
     EXPECT_TRUE(Target(PartIndex::LowerRightArm).ExactlyEquals(m->LowerRightArmTarget));
     EXPECT_TRUE(Target(PartIndex::Body).ExactlyEquals(Quaternion(-0.15f, 0.15f, 0, 1))) << "the torso waits for a pose reset";
+}
+
+TEST_F(ReachTest, APunchedFistStaysOnItsSideOfAThinWall) {
+    // A fist at full swing crosses more than a wall's thickness in a step; left beyond the wall
+    // it would hold the mover there. Punch after punch at a 0.1 m wall just within reach: no
+    // fist may come out on the far side.
+    m->useStepPrediction = false;
+    prop->transform()->SetPosition({0, 0.45f, 3.0f});
+    constexpr float kNearFace = 0.3f, kThickness = 0.1f;
+    w.AddGroundBox({0, 1.2f, kNearFace + kThickness * 0.5f}, {3.0f, 2.4f, kThickness}, "Thin Wall");
+    float deepest = -1e9f;
+    for (int punch = 0; punch < 6; ++punch) {
+        const char* key = punch % 2 == 0 ? "e" : "q";
+        w.Key(key, true);
+        w.Steps(15);
+        w.Key(key, false);
+        for (int s = 0; s < 15; ++s) {
+            w.Steps(1);
+            deepest = std::max({deepest, m->RightHand->position().z, m->LeftHand->position().z});
+        }
+    }
+    EXPECT_LT(deepest, kNearFace + kThickness) << "a fist went through the wall";
 }
 
 TEST_F(ReachTest, PressingAgainWithinTheRecoveryKeepsTheNewWindUp) {
