@@ -52,8 +52,17 @@ void CameraObstructionManager::getNonObstructables() {
         eng::GameObject* box = eng::GameObject::Create(wall->name() + " blocker");
         box->SetLayer(wall->layer());
         box->transform()->SetParent(wallBlockerParent.Get(), false);
-        box->transform()->SetPosition(b.center);
-        box->transform()->SetLocalScale(b.Size());
+        if (auto* wallBox = wall->GetComponent<eng::BoxCollider>()) {
+            // A tilted wall (a ramp's guard rail) keeps its own box turned as it is: its
+            // axis-aligned bounds would stand full height over the ramp beside it and close the way.
+            eng::Transform* t = wall->transform();
+            box->transform()->SetPosition(t->TransformPoint(wallBox->center));
+            box->transform()->SetRotation(t->rotation());
+            box->transform()->SetLocalScale(Vector3::Scale(wallBox->size, t->lossyScale()));
+        } else {
+            box->transform()->SetPosition(b.center);
+            box->transform()->SetLocalScale(b.Size());
+        }
         box->AddComponent<eng::BoxCollider>();
         BlockerBoxes[i] = box;
         // With the sight test walls go down often: from now on the blocker stands for the wall,
@@ -118,9 +127,7 @@ void CameraObstructionManager::updateObsticales() {
                 wall->SetPosition(Vector3::Lerp(wall->position(), goal, dt));
                 break;
             }
-            case obstructionMoveType::DeactivateObject:
-                wall->gameObject()->SetActive(!HitWall[i]);
-                break;
+            case obstructionMoveType::DeactivateObject: wall->gameObject()->SetActive(!HitWall[i]); break;
             case obstructionMoveType::DeactiveMeshRenderer:
             case obstructionMoveType::UseTransperancy:
                 // These two leave the wall as it is seen: the opacity stays 1 and no material

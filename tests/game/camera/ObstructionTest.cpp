@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
@@ -153,16 +156,15 @@ TEST_P(SightLine, CrossesTheBoxExactlyWhenTheSegmentPassesThroughIt) {
     EXPECT_EQ(CameraObstructionManager::SegmentCrossesBox(GetParam().from, GetParam().to, box), GetParam().crosses);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Obstruction, SightLine,
-    ::testing::Values(SegmentCase{"ThroughTheMiddle", {0, 1, -5}, {0, 1, 5}, true},
-                      SegmentCase{"ThroughTheEnd", {1.9f, 1, -5}, {1.9f, 1, 5}, true},
-                      SegmentCase{"PastTheEnd", {2.1f, 1, -5}, {2.1f, 1, 5}, false},
-                      SegmentCase{"OverTheTop", {0, 10, -10}, {0, 3, 1}, false},
-                      SegmentCase{"StopsShortOfIt", {0, 1, -5}, {0, 1, -1}, false},
-                      SegmentCase{"DownFromAboveIntoIt", {0, 10, -10}, {0, 0, 0.5f}, true},
-                      SegmentCase{"ParallelBeside", {3, 1, -5}, {3, 1, 5}, false}),
-    [](const ::testing::TestParamInfo<SegmentCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Obstruction, SightLine,
+                         ::testing::Values(SegmentCase{"ThroughTheMiddle", {0, 1, -5}, {0, 1, 5}, true},
+                                           SegmentCase{"ThroughTheEnd", {1.9f, 1, -5}, {1.9f, 1, 5}, true},
+                                           SegmentCase{"PastTheEnd", {2.1f, 1, -5}, {2.1f, 1, 5}, false},
+                                           SegmentCase{"OverTheTop", {0, 10, -10}, {0, 3, 1}, false},
+                                           SegmentCase{"StopsShortOfIt", {0, 1, -5}, {0, 1, -1}, false},
+                                           SegmentCase{"DownFromAboveIntoIt", {0, 10, -10}, {0, 0, 0.5f}, true},
+                                           SegmentCase{"ParallelBeside", {3, 1, -5}, {3, 1, 5}, false}),
+                         [](const ::testing::TestParamInfo<SegmentCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ObstructionFixture, ALongWallWhoseCentreIsOffTheSightLineIsLoweredByTheSightTest) {
     MakeCamera({0, 6, -8}, Quaternion::Euler(30, 0, 0));
@@ -192,3 +194,35 @@ TEST_F(ObstructionFixture, WithTheSightTestTheBlockerStandsForTheWallsOwnCollide
     ASSERT_TRUE(manager->BlockerBoxes[0]);
     EXPECT_FALSE(wall->GetComponent<BoxCollider>()->enabled());
 }
+
+// The blocker is the wall's own box, turned as the wall is: a tilted rail beside a ramp must not
+// become a full-height box over the ramp.
+struct BlockerShape {
+    const char* name;
+    Vector3 euler;
+};
+class BlockerOfATurnedWall : public ObstructionFixture, public ::testing::WithParamInterface<BlockerShape> {};
+
+TEST_P(BlockerOfATurnedWall, KeepsTheWallsOwnBoxAndTurn) {
+    MakeCamera();
+    MakePlayer({0, 0, 0});
+    GameObject* wall = MakeWall({3, 1.5f, 4});
+    wall->transform()->SetRotation(Quaternion::Euler(GetParam().euler));
+    rt.RunFor(0.55);
+    GameObject* blocker = manager->BlockerBoxes[0].Get();
+    ASSERT_NE(blocker, nullptr);
+    const Quaternion turn = blocker->transform()->rotation();
+    const Quaternion want = wall->transform()->rotation();
+    EXPECT_NEAR(std::abs(Quaternion::Dot(turn, want)), 1.0f, 1e-5f);
+    const Vector3 size = blocker->transform()->lossyScale();
+    EXPECT_NEAR(size.x, 4, 1e-4);
+    EXPECT_NEAR(size.y, 3, 1e-4);
+    EXPECT_NEAR(size.z, 0.2f, 1e-4);
+    EXPECT_NEAR(Vector3::Distance(blocker->transform()->position(), {3, 1.5f, 4}), 0, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walls, BlockerOfATurnedWall,
+                         ::testing::Values(BlockerShape{"Upright", {0, 0, 0}},
+                                           BlockerShape{"TiltedAlongARamp", {-19.12f, 0, 0}},
+                                           BlockerShape{"TurnedAcrossARoom", {0, 35, 0}}),
+                         [](const auto& p) { return std::string(p.param.name); });
