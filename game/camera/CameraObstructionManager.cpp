@@ -52,10 +52,12 @@ void CameraObstructionManager::getNonObstructables() {
         eng::GameObject* box = eng::GameObject::Create(wall->name() + " blocker");
         box->SetLayer(wall->layer());
         box->transform()->SetParent(wallBlockerParent.Get(), false);
-        if (auto* wallBox = wall->GetComponent<eng::BoxCollider>()) {
+        eng::Transform* t = wall->transform();
+        auto* wallBox = wall->GetComponent<eng::BoxCollider>();
+        if (wallBox && t->rotation() != eng::Quaternion::Identity()) {
             // A tilted wall (a ramp's guard rail) keeps its own box turned as it is: its
             // axis-aligned bounds would stand full height over the ramp beside it and close the way.
-            eng::Transform* t = wall->transform();
+            // An upright wall's box is its bounds, taken as they are.
             box->transform()->SetPosition(t->TransformPoint(wallBox->center));
             box->transform()->SetRotation(t->rotation());
             box->transform()->SetLocalScale(Vector3::Scale(wallBox->size, t->lossyScale()));
