@@ -1,5 +1,7 @@
 #include "game/props/LarkspinCharacterController.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/anim/TenticalArm.h"
 #include "engine/core/GameObject.h"
@@ -8,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -166,8 +169,83 @@ void LarkspinCharacterController::FixedUpdate() {
         SetIK(false);
     }
 
-    if (eng::Rigidbody* b = body.Get())
-        b->SetVelocity(MovementDirection * (CurrentSpeed() * dt * 20.0f) - Vector3(0.0f, Gravity, 0.0f));
+    // Stepping up: started against an edge, it lasts until the feet are over the floor on top
+    // (where they are set down on it), the walk stops, or it took too long (something held it
+    // back).
+    const bool walking = MovementDirection.SqrMagnitude() > 0.5f;
+    const Vector3 feet = Feet();
+    bool landing = false;
+    if (stepLeft_ > 0.0f) {
+        stepLeft_ -= dt;
+        eng::RaycastHit under;
+        landing = feet.y >= stepTop_ - 0.005f &&
+                  SolidHit(feet + Vector3(0.0f, 0.02f, 0.0f), Vector3::Down(), 0.06f, under) &&
+                  under.normal.y >= kWalkable;
+        if (!walking) stepLeft_ = 0.0f;
+    }
+    if (stepLeft_ <= 0.0f && walking && StepOffset > 0.0f && EdgeAhead(feet, stepTop_)) stepLeft_ = kStepTime;
+
+    if (eng::Rigidbody* b = body.Get()) {
+        Vector3 v = MovementDirection * (CurrentSpeed() * dt * 20.0f) - Vector3(0.0f, Gravity, 0.0f);
+        if (landing) {
+            v.y = std::clamp((stepTop_ - feet.y) / dt, -Gravity, 0.0f);
+            stepLeft_ = 0.0f;
+        } else if (stepLeft_ > 0.0f) {
+            v.y = std::clamp((stepTop_ + kStepClearance - feet.y) / dt, 0.0f, kStepClimbSpeed);
+        }
+        b->SetVelocity(v);
+    }
+}
+
+Vector3 LarkspinCharacterController::Feet() const {
+    const eng::CapsuleCollider* capsule = myCapsule.Get();
+    if (!capsule) return transform()->position();
+    return transform()->TransformPoint(capsule->center) - Vector3(0.0f, capsule->height * 0.5f, 0.0f);
+}
+
+bool LarkspinCharacterController::SolidHit(Vector3 from, Vector3 direction, float length, eng::RaycastHit& out) const {
+    const eng::Transform* held = target.Get();
+    for (const eng::RaycastHit& h :
+         eng::Physics::RaycastAll(from, direction, length, eng::LayerMask(eng::Physics::DefaultRaycastLayers),
+                                  eng::QueryTriggerInteraction::Ignore)) {
+        const eng::Collider* c = h.collider;
+        if (!c || c->isTrigger) continue;
+        const eng::Transform* t = c->transform();
+        if (t->IsChildOf(transform()) || (held && t->IsChildOf(held))) continue;
+        if (eng::Physics::GetIgnoreLayerCollision(gameObject()->layer(), c->gameObject()->layer())) continue;
+        out = h;
+        return true;
+    }
+    return false;
+}
+
+bool LarkspinCharacterController::EdgeAhead(Vector3 feet, float& top) const {
+    const eng::CapsuleCollider* capsule = myCapsule.Get();
+    if (!capsule) return false;
+    constexpr float kProbeLift = 0.01f;  // m above the feet: what the round bottom runs into
+    constexpr float kLookAhead = 0.12f;  // m past the capsule's side
+    const Vector3 dir = MovementDirection;
+    const float reach = capsule->radius + kLookAhead;
+    // Heights count from the floor it stands on: the constant fall sinks the capsule into the
+    // floor for a moment after each landing, and a face below the floor is no edge.
+    eng::RaycastHit ground;
+    const Vector3 base = SolidHit(feet + Vector3(0.0f, 0.2f, 0.0f), Vector3::Down(), 0.4f, ground) &&
+                                 ground.normal.y >= kWalkable && ground.point.y > feet.y
+                             ? Vector3(feet.x, ground.point.y, feet.z)
+                             : feet;
+    // A steep face just above the floor...
+    eng::RaycastHit face;
+    if (!SolidHit(base + Vector3(0.0f, kProbeLift, 0.0f), dir, reach, face) || face.normal.y >= kWalkable) return false;
+    // ...that ends below the step height...
+    eng::RaycastHit over;
+    const Vector3 high = base + Vector3(0.0f, StepOffset + kProbeLift, 0.0f);
+    if (SolidHit(high, dir, reach, over)) return false;
+    // ...with walkable floor on top of it, just past the face.
+    eng::RaycastHit floor;
+    const Vector3 above = Vector3(face.point.x, high.y, face.point.z) + dir * 0.05f;
+    if (!SolidHit(above, Vector3::Down(), StepOffset + kProbeLift, floor) || floor.normal.y < kWalkable) return false;
+    top = floor.point.y;
+    return top > base.y + 0.005f && top <= base.y + StepOffset;
 }
 
 void LarkspinCharacterController::LateUpdate() {

@@ -15,6 +15,13 @@
 ///
 /// Every physics step the body's velocity is set (not added): the walking direction times
 /// MoveSpeed × dt × 20, minus a constant fall of `Gravity`.
+///
+/// Step offset: a capsule walked that way slides back off any edge it meets (the fall presses
+/// its round bottom against the edge harder than the walk pushes it on), so a 5 cm seam or a
+/// 10 cm lift deck would stop it. Walking against a steep face no higher than `StepOffset` with
+/// walkable floor on top, it rises at `kStepClimbSpeed` instead of falling until its feet are
+/// just above that floor, and holds that height until they are over it. Slopes (a ramp) are
+/// walked as before.
 #include "engine/core/Component.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
@@ -30,6 +37,7 @@ class Collider;
 class Joystick;
 class ParticleSystem;
 class Rigidbody;
+struct RaycastHit;
 class TenticalArm;
 }  // namespace eng
 
@@ -46,6 +54,7 @@ public:
     float LookSpeed = 10.0f;                   ///< turning rate of the model, 1/s (0.1..30)
     float HeavyObjectSpeed = 0.5f;             ///< speed factor while dragging (0..1)
     float LiftHeight = 0.5f;                   ///< m, lift point above the carrier (0..1)
+    float StepOffset = 0.15f;                  ///< m, highest edge it walks up onto (0: none)
     eng::Handle<eng::TenticalArm> LeftHandIK, RightHandIK;
     eng::Handle<eng::Transform> Hip;  ///< the model's hip bone
     eng::Handle<eng::ParticleSystem> walkingParticle;
@@ -73,6 +82,10 @@ public:
     static constexpr float kHeavyMass = 2.0f;           ///< kg; heavier props are dragged
     static constexpr float kThrowAnimationTime = 1.0f;  ///< s
     static constexpr float kPullGain = 10.0f;           ///< 1/s, drag velocity per metre of gap
+    static constexpr float kStepClimbSpeed = 2.0f;      ///< m/s upwards while stepping up
+    static constexpr float kStepTime = 0.5f;            ///< s a step-up may take at most
+    static constexpr float kStepClearance = 0.01f;      ///< m the feet rise above the edge
+    static constexpr float kWalkable = 0.7f;            ///< normal.y from which a surface is floor
 
     /// Takes the prop `target_`; `aimPoint` is the drag point the sensor made on it.
     void GrabbedObject(eng::Transform* target_, eng::Transform* aimPoint);
@@ -93,6 +106,8 @@ public:
     float PullAnimationSpeed(float inputMagnitude) const { return inputMagnitude * 2.0f * HeavyObjectSpeed; }
     /// Walking speed factor of the moment.
     float CurrentSpeed() const { return HeavyObject ? MoveSpeed * HeavyObjectSpeed : MoveSpeed; }
+    /// Whether it is stepping up onto an edge now.
+    bool SteppingUp() const { return stepLeft_ > 0.0f; }
 
     void Awake() override;
     void Start() override;
@@ -105,7 +120,17 @@ private:
     void PlaceHandTargets();
     void TurnModel(float dt);
     void Release(bool clearDragPoint);
+    /// The bottom of the capsule, world.
+    eng::Vector3 Feet() const;
+    /// Height of the floor on top of an edge no higher than `StepOffset` just ahead of the feet
+    /// in the walking direction; false when there is none (a slope, a wall, open floor).
+    bool EdgeAhead(eng::Vector3 feet, float& top) const;
+    /// Nearest hit along a ray of something the capsule stands on or bumps into: not a trigger,
+    /// not part of the carrier, not the held prop.
+    bool SolidHit(eng::Vector3 from, eng::Vector3 direction, float length, eng::RaycastHit& out) const;
     float stunLeft_ = 0.0f;  ///< s of stun left
+    float stepLeft_ = 0.0f;  ///< s the step-up under way may still take
+    float stepTop_ = 0.0f;   ///< m, height of the floor it steps up onto
 };
 
 }  // namespace game

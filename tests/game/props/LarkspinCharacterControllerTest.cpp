@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -127,6 +128,71 @@ TEST(Carrier, RidesALiftDeckUpAndDown) {
     }
     w.Seconds(0.3f);
     EXPECT_NEAR(c->transform()->position().y, 0.0f, 0.1f) << "and down again";
+}
+
+// Edges across the way, walking and dragging a heavy prop at half speed: one no higher than the
+// step offset (a 4.5 cm seam at a ramp's top, a lift deck 10 cm up) is walked up onto, a higher
+// one (a bench) stops the carrier, and a ramp is walked up without stepping.
+TEST(Carrier, StepsUpOntoAnEdgeNoHigherThanItsStepOffset) {
+    struct Case {
+        const char* name;
+        float height;  ///< m, top of the box across the way
+        float tilt;    ///< degrees: a ramp instead of an edge
+        bool dragging;
+        bool onTop;  ///< ends up on the box
+        bool steps;  ///< by a step-up
+    };
+    const Case cases[] = {
+        {"SeamWalking", 0.045f, 0, false, true, true},      {"SeamDragging", 0.045f, 0, true, true, true},
+        {"DeckWalking", 0.1f, 0, false, true, true},        {"DeckDragging", 0.1f, 0, true, true, true},
+        {"KerbBelowTheLimit", 0.14f, 0, false, true, true}, {"BenchTooHigh", 0.25f, 0, false, false, false},
+        {"RampWalking", 0.0f, -12.0f, false, true, false},
+    };
+    for (const Case& k : cases) {
+        CarrierWorld w;
+        LarkspinCharacterController* c = w.Spawn("carrier_porter");
+        ASSERT_NE(c, nullptr);
+        eng::GameObject* box = eng::GameObject::Create("Obstacle");
+        if (k.tilt != 0.0f) {
+            // A 4 m ramp whose low end is sunk in the floor 1 m ahead.
+            box->transform()->SetRotation(eng::Quaternion::Euler(k.tilt, 0, 0));
+            box->transform()->SetPosition({0, 0.3f, 2.9f});
+            box->AddComponent<eng::BoxCollider>()->size = {3, 0.2f, 4};
+        } else {
+            box->transform()->SetPosition({0, k.height * 0.5f, 5.0f});
+            box->AddComponent<eng::BoxCollider>()->size = {3, k.height, 8.0f};
+        }
+        if (k.dragging) {
+            game::ObjectThrowing* prop = w.Prop({0, 0.4f, -1.2f}, 10.0f);
+            w.runtime.Frame();
+            eng::GameObject* aim = eng::GameObject::Create("DragAimPoint");
+            aim->transform()->SetParent(prop->transform(), false);
+            aim->transform()->SetLocalPosition({0, 0, 0.4f});
+            c->GrabbedObject(prop->transform(), aim->transform());
+        }
+        w.Stick(0, 1);
+        bool stepped = false;
+        float highest = 0.0f;
+        for (int i = 0; i < 75; ++i) {
+            w.runtime.Frame();
+            stepped = stepped || c->SteppingUp();
+            highest = std::max(highest, c->transform()->position().y);
+        }
+        const Vector3 at = c->transform()->position();
+        EXPECT_EQ(stepped, k.steps) << k.name;
+        if (k.dragging) {
+            EXPECT_TRUE(c->HeavyObject) << k.name << ": still dragging";
+        }
+        if (k.tilt != 0.0f) {
+            EXPECT_GT(highest, 0.5f) << k.name << ": up the ramp";
+        } else if (k.onTop) {
+            EXPECT_GT(at.z, 1.3f) << k.name;
+            EXPECT_NEAR(at.y, k.height, 0.03f) << k.name << ": standing on the box";
+        } else {
+            EXPECT_LT(at.z, 1.0f) << k.name << ": held at the edge";
+            EXPECT_NEAR(at.y, 0.0f, 0.03f) << k.name;
+        }
+    }
 }
 
 TEST(Carrier, WalksAlongTheCamerasViewOnTheGroundPlaneAndTurnsItsModel) {
