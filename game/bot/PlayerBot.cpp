@@ -13,7 +13,9 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/FixedJoint.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/services/offline/LocalAdNetwork.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -32,6 +34,7 @@
 #include "game/props/GrabController.h"
 #include "game/props/HandController.h"
 #include "game/props/LarkspinCharacterController.h"
+#include "game/props/ObjectThrowing.h"
 #include "game/ragdoll/APRController.h"
 #include "game/ragdoll/HandContact.h"
 
@@ -449,11 +452,16 @@ void PlayerBot::EnsureGrid() {
         area = focus;
     }
     NavGrid::Settings settings;
-    // A carrier's capsule is wider than the ragdoll's body: the cells need that much room. (Its
-    // grab sensor reaches further, but slides along walls and through doorways.)
-    if (auto* carrier = static_cast<game::LarkspinCharacterController*>(eng::Object::Resolve(carrier_)))
+    // A carrier's capsule is wider than the ragdoll's body, and its grab sensor, a solid ball at
+    // its middle, wider still: the cells need room for the ball, or a path between a sofa's back
+    // and a shelf is one the ball wedges in.
+    if (auto* carrier = static_cast<game::LarkspinCharacterController*>(eng::Object::Resolve(carrier_))) {
         if (eng::CapsuleCollider* capsule = carrier->myCapsule.Get())
             settings.bodyRadius = std::max(settings.bodyRadius, capsule->radius);
+        if (auto* sensor = static_cast<game::CarrierSensor*>(eng::Object::Resolve(sensor_)))
+            if (auto* ball = sensor->GetComponent<eng::SphereCollider>(); ball && !ball->isTrigger)
+                settings.bodyRadius = std::max(settings.bodyRadius, ball->radius * sensor->transform()->lossyScale().x);
+    }
     grid_.Build(settings, area);
     path_.clear();
     static const bool traceGrid = [] {
@@ -649,6 +657,14 @@ void PlayerBot::PlayLevel() {
     if (auto* button = static_cast<game::UIButtonThrown*>(eng::Object::Resolve(throwButton_));
         button && !button->throwKey.empty())
         input_.Key(button->throwKey, false);
+    // A carrier's sensor takes only props: a weight for a plate is pushed onto it instead.
+    if (!held && eng::Object::Resolve(carrier_) && goalObject->CompareTag("CanBeGrabbed") &&
+        !goalObject->GetComponent<game::ObjectThrowing>() && !CarrierPush(at, goalObject, goalPoint)) {
+        input_.SetJoystick({});
+        goal_ = Goal::Wait;
+        lastProgressAt_ = now;
+        return;
+    }
 
     // Walls stand between rooms: follow the grid's path, aiming a little ahead along it.
     EnsureGrid();
@@ -768,6 +784,63 @@ bool PlayerBot::IsLowProp(eng::GameObject* prop, Vector3 at) const {
     if (!col || !prop->GetComponent<eng::Rigidbody>()) return false;
     const float floor = grid_.FloorUnder(at).value_or(at.y - kHipHeight);
     return col->bounds().Max().y - floor < kLowPropTop;
+}
+
+bool PlayerBot::CarrierPush(Vector3 at, eng::GameObject* weight, Vector3& point) const {
+    std::vector<WorldSense::Switch> plates = world_.ShutPlates();
+    if (plates.empty()) return true;
+    const Vector3 plate = Flat(WorldSense::Centre(plates.front().volume));
+    const Vector3 w = Flat(weight->transform()->position());
+    const Vector3 toPlate = plate - w;
+    const float left = toPlate.Magnitude();
+    if (left < 0.3f) return false;  // on it: the gate is about to open
+    const Vector3 u = toPlate / left;
+    // Shoved at walking pace, the weight slides on until friction stops it: once it would come
+    // to rest on the plate, the carrier stops pushing and lets it slide.
+    if (auto* body = weight->GetComponent<eng::Rigidbody>()) {
+        const Vector3 v = Flat(body->velocity());
+        const auto* shape = weight->GetComponent<eng::Collider>();
+        const float braking = std::max(0.2f, shape ? shape->material.dynamicFriction : 0.6f) * 9.81f;
+        const float speed = v.Magnitude();
+        if (speed > 0.5f && Vector3::Distance(w + v * (speed / (2.0f * braking)), plate) < 0.5f) return false;
+    }
+    float reach = 0.6f;
+    if (auto* sensor = static_cast<game::CarrierSensor*>(eng::Object::Resolve(sensor_)))
+        if (auto* ball = sensor->GetComponent<eng::SphereCollider>()) reach = ball->radius;
+    // The way to push: straight at the plate, or as close to that as there is floor to push
+    // from (a weight against a wall is pushed along it first).
+    // The spot to push from must be free floor on the weight's own side of any wall.
+    const float knee = weight->transform()->position().y;
+    auto room = [&](Vector3 from) {
+        if (!grid_.empty() && !grid_.IsFree(from + Vector3(0.0f, at.y, 0.0f))) return false;
+        for (const eng::RaycastHit& h : eng::Physics::RaycastAll(
+                 w + Vector3(0.0f, knee, 0.0f), from - w, (from - w).Magnitude(),
+                 eng::LayerMask(eng::Physics::DefaultRaycastLayers), eng::QueryTriggerInteraction::Ignore))
+            if (h.collider && !h.collider->attachedRigidbody()) return false;
+        return true;
+    };
+    Vector3 d = u;
+    for (const float turn : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f}) {
+        const Vector3 c = eng::Quaternion::AngleAxis(turn, Vector3::Up()) * u;
+        if (room(w - c * (reach + 0.6f))) {
+            d = c;
+            break;
+        }
+    }
+    const Vector3 rel = Flat(at) - w;
+    const float along = Vector3::Dot(rel, d);
+    const Vector3 side = rel - d * along;
+    if (along < -0.3f && side.Magnitude() < 0.25f) {
+        point = w + d * 2.0f;  // lined up behind it: walk through it
+    } else if (along > -0.3f && side.Magnitude() < reach + 0.5f) {
+        // Round it by its flank to the side away from where it goes.
+        const Vector3 flank = side.SqrMagnitude() > 1e-4f ? side.Normalized() : Vector3(-d.z, 0.0f, d.x);
+        point = w + flank * (reach + 0.7f) - d * 0.3f;
+    } else {
+        point = w - d * (reach + 0.6f);
+    }
+    point.y = at.y;
+    return true;
 }
 
 bool PlayerBot::InsideDropZone(eng::GameObject* zone) const {

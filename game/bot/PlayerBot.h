@@ -115,6 +115,10 @@ private:
     eng::GameObject* CarrierDeliveryPoint(eng::Vector3 at, eng::Vector3& point) const;
     /// Whether `prop` is loose and so low that a walking ragdoll's raised hands pass over it.
     bool IsLowProp(eng::GameObject* prop, eng::Vector3 at) const;
+    /// A carrier cannot take a weight: it pushes it onto the shut plate, from the side away
+    /// from the plate. Sets `point` to walk to; false while the weight is on the plate or slides
+    /// onto it (the carrier stands still then).
+    bool CarrierPush(eng::Vector3 at, eng::GameObject* weight, eng::Vector3& point) const;
     /// Whether the carrier stands inside a drop zone's box (seen from above).
     bool InsideDropZone(eng::GameObject* zone) const;
     /// Lets go of the carrier's prop as a player does: stick released, then a quick tap.
