@@ -23,7 +23,9 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiTypes.h"
 #include "game/audio/AudioGameTypes.h"
@@ -416,7 +418,8 @@ TEST_F(LevelScene, LevelOnesCameraRigTrailsTheMoverOnALeashOfItsStartLength) {
     eng::Transform* player = eng::GameObject::FindWithTag("Player")->transform();
     eng::Transform* cam = eng::GameObject::FindWithTag("MainCamera")->transform();
     const float leash = rig->distance;
-    EXPECT_GT(leash, 20.0f) << "taken from where the rig stands over the lot";
+    EXPECT_GT(leash, 10.0f) << "taken from where the rig stands over the house";
+    EXPECT_LT(leash, 16.0f) << "close enough for the mover to read clearly";
     const Vector3 start = rig->transform()->position();
     ASSERT_TRUE(WalkPath({{0.6f, 0, 2.2f}, {0.2f, 0, 1.0f}, {0, 0, -1.3f}}, 15.0)) << "out to the throw zone";
     EXPECT_NEAR(Vector3::Distance(rig->transform()->position(), player->position()), leash, 0.02f);
@@ -426,6 +429,61 @@ TEST_F(LevelScene, LevelOnesCameraRigTrailsTheMoverOnALeashOfItsStartLength) {
     EXPECT_NEAR(Vector3::Distance(rig->transform()->position(), player->position()), leash, 0.02f);
     EXPECT_LT(Vector3::Distance(cam->position(), rig->transform()->position()), 0.05f) << "the camera settles on the rig";
 }
+
+// Once the truck has handed the camera over, every level's camera frames the mover standing at
+// its spawn at least 8 % of a portrait phone view tall (648 x 1152, the view height is what the
+// field of view spans): the share of the view between the lowest and highest point of what the
+// mover draws.
+class LevelFraming : public LevelScene, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        LevelScene::SetUp();
+        savedWidth = eng::Screen::width();
+        savedHeight = eng::Screen::height();
+        eng::Screen::SetSize(648, 1152);
+    }
+    void TearDown() override {
+        eng::Screen::SetSize(savedWidth, savedHeight);
+        LevelScene::TearDown();
+    }
+    /// The share of the view height between the lowest and highest corner of the bounds of the
+    /// mover's drawn parts, as the main camera sees them.
+    float MoverViewHeight() const {
+        eng::Camera* camera = eng::GameObject::FindWithTag("MainCamera")->GetComponent<eng::Camera>();
+        float low = 1e9f, high = -1e9f;
+        for (eng::Renderer* r : mover->gameObject()->GetComponentsInChildren<eng::Renderer>()) {
+            const eng::Bounds b = r->bounds();
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vector3 p{corner & 1 ? b.Max().x : b.Min().x, corner & 2 ? b.Max().y : b.Min().y,
+                                corner & 4 ? b.Max().z : b.Min().z};
+                const float y = camera->WorldToViewportPoint(p).y;
+                low = std::min(low, y);
+                high = std::max(high, y);
+            }
+        }
+        return high - low;
+    }
+    int savedWidth = 0;
+    int savedHeight = 0;
+};
+
+TEST_P(LevelFraming, TheCameraFramesTheStandingMoverAtLeast8PercentOfAPortraitViewTall) {
+    ASSERT_NO_FATAL_FAILURE(Load(GetParam()));
+    // The camera has the view back and has caught up with the mover: it stands still.
+    eng::Transform* cam = eng::GameObject::FindWithTag("MainCamera")->transform();
+    Vector3 last = cam->position();
+    ASSERT_TRUE(leveltest::RunUntil(runtime, [&] {
+        const bool still = Vector3::Distance(cam->position(), last) < 0.001f;
+        last = cam->position();
+        return still;
+    }, 5.0));
+    const float share = MoverViewHeight();
+    EXPECT_GE(share, 0.08f) << "the mover is " << share * 100.0f << " % of the view height";
+    EXPECT_LT(share, 0.5f) << "the whole mover fits in the view";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelFraming, ::testing::Values(1),
+                         [](const ::testing::TestParamInfo<int>& level) { return "Level" + std::to_string(level.param); });
 
 // Level 4's den door: it stays shut, its red lamp lit, while a key is still lying about;
 // walking up to it only opens it once the last key has been picked up.
