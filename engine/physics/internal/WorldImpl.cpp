@@ -75,24 +75,42 @@ uint32_t LayerBit(int layer) { return 1u << static_cast<uint32_t>(layer & 31); }
 
 btTransform PoseOf(Transform* t) { return ToBt(t->position(), t->rotation()); }
 
-// A contact between two objects at rest is carried from step to step without reading it again,
-// as long as nothing could have removed it. Bullet removes contacts on its own only between
-// objects one of which moved; this catches any other way a resting contact could end.
-void ContactEnded(btPersistentManifold* const& manifold) {
-    const btCollisionObject* a = manifold->getBody0();
-    const btCollisionObject* b = manifold->getBody1();
-    if (a->isActive() || b->isActive()) return;  // read again at the next step anyway
-    if (const ProxyRecord* r = RecordOf(a); r && r->world) r->world->InvalidateStillContacts();
-}
+// The collision dispatcher of one world. A contact between two objects at rest is carried from
+// step to step without reading it again, as long as nothing could have removed it. Bullet
+// removes contacts on its own only between objects one of which moved; every other way a
+// resting contact ends (a pair removed, an object taken out of the world) clears its manifold
+// through the dispatcher, which tells its own world to read its contacts again.
+class WorldDispatcher final : public btCollisionDispatcher {
+public:
+    WorldDispatcher(btCollisionConfiguration* config, WorldImpl& world)
+        : btCollisionDispatcher(config), world_(world) {}
+    void clearManifold(btPersistentManifold* manifold) override {
+        Ending(*manifold);
+        btCollisionDispatcher::clearManifold(manifold);
+    }
+    void releaseManifold(btPersistentManifold* manifold) override {
+        Ending(*manifold);
+        btCollisionDispatcher::releaseManifold(manifold);
+    }
 
-// Bullet takes these as process globals. They hold no state: each finds its world through the
-// bodies' records, so every world of the process shares them safely; installed once.
+private:
+    void Ending(const btPersistentManifold& manifold) {
+        if (manifold.getNumContacts() == 0) return;
+        const btCollisionObject* a = manifold.getBody0();
+        if (a->isActive() || manifold.getBody1()->isActive()) return;  // read again at the next step anyway
+        if (const ProxyRecord* r = RecordOf(a); r && r->world) world_.InvalidateStillContacts();
+    }
+    WorldImpl& world_;
+};
+
+// Bullet takes the combination of two materials as process globals. They hold no state (each
+// finds the materials through the bodies' records), so every world of the process shares them;
+// installed once.
 void InstallContactCallbacks() {
     static const bool installed = [] {
         gCalculateCombinedFrictionCallback = &AverageFriction;
         gCalculateCombinedRestitutionCallback = &AverageRestitution;
         gContactAddedCallback = &CombinePerPoint;
-        gContactEndedCallback = &ContactEnded;
         return true;
     }();
     (void)installed;
@@ -103,7 +121,7 @@ void InstallContactCallbacks() {
 WorldImpl::WorldImpl(PhysicsWorld& owner, const PhysicsSettings& s) : settings(s), owner_(owner) {
     InstallContactCallbacks();
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<WorldDispatcher>(config_.get(), *this);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<JointSolver>();
     solver_->warmStart = btScalar(settings.jointWarmStart);

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "engine/physics/internal/WorldImpl.h"
+
 using namespace eng;
 using physics_test::PhysicsFixture;
 using physics_test::Recorder;
@@ -290,6 +292,29 @@ TEST_F(RestingObjectsTest, SleepingContactsLastWithoutEventsWhileOthersComeAndGo
     EXPECT_EQ(platformLog->Count("CollisionEnter"), 1);
     EXPECT_EQ(platformLog->Count("CollisionExit"), 0);
     EXPECT_FLOAT_EQ(box->transform()->position().y, 0.5f);
+}
+
+// Bullet can end a resting contact without either side moving (a pair its broadphase drops, an
+// object it takes out): the world hears of it through its own collision dispatcher and reads
+// its contacts again, so the contact ends with one exit instead of being carried on.
+TEST_F(RestingObjectsTest, ARestingContactThatBulletClearsEndsWithOneExit) {
+    Ground();
+    GameObject* box = SleepingBox();
+    auto* log = box->AddComponent<Recorder>();
+    Steps(10);
+    ASSERT_EQ(log->Count("CollisionExit"), 0);
+    btDispatcher* dispatcher = world.impl().dynamics().getDispatcher();
+    int cleared = 0;
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        dispatcher->clearManifold(m);
+        ++cleared;
+    }
+    ASSERT_EQ(cleared, 1) << "the box on the ground";
+    Steps(10);
+    EXPECT_EQ(log->Count("CollisionExit"), 1);
+    EXPECT_TRUE(Body(box)->IsSleeping()) << "only the world's record of the contact changed";
 }
 
 struct FloorCase {
