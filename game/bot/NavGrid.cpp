@@ -31,6 +31,8 @@ bool NavGrid::Build(const Settings& settings, std::optional<eng::Bounds> focus) 
     nodes_.clear();
     columnOfNode_.clear();
     links_.clear();
+    region_.clear();
+    remembered_.clear();
     nx_ = nz_ = 0;
     const int ground = eng::LayerMask::NameToLayer("Ground");
     bool any = false;
@@ -200,6 +202,34 @@ void NavGrid::Link() {
             if (links[static_cast<size_t>(alongX)] < 0 || links[static_cast<size_t>(alongZ)] < 0)
                 links[static_cast<size_t>(diagonal)] = -1;
     }
+    // Nodes that share no chain of moves (either way) share no path: a search between two of
+    // them is answered at once instead of flooding the grid. A move may lead one way only (a
+    // step down a ledge), so this is the grid's reach taken both ways: a superset of each path.
+    region_.assign(nodes_.size(), -1);
+    std::vector<std::vector<int>> back(nodes_.size());
+    for (size_t i = 0; i < nodes_.size(); ++i)
+        for (int j : links_[i])
+            if (j >= 0) back[static_cast<size_t>(j)].push_back(static_cast<int>(i));
+    std::vector<int> todo;
+    int regions = 0;
+    for (size_t seed = 0; seed < nodes_.size(); ++seed) {
+        if (region_[seed] >= 0) continue;
+        region_[seed] = regions;
+        todo.assign(1, static_cast<int>(seed));
+        while (!todo.empty()) {
+            const auto i = static_cast<size_t>(todo.back());
+            todo.pop_back();
+            auto visit = [&](int j) {
+                if (j >= 0 && region_[static_cast<size_t>(j)] < 0) {
+                    region_[static_cast<size_t>(j)] = regions;
+                    todo.push_back(j);
+                }
+            };
+            for (int j : links_[i]) visit(j);
+            for (int j : back[i]) visit(j);
+        }
+        ++regions;
+    }
 }
 
 Vector3 NavGrid::Centre(int node) const {
@@ -316,6 +346,18 @@ std::optional<int> NavGrid::Start(int node, Vector3 from) const {
 std::vector<int> NavGrid::Search(int start, int goal) const {
     // A* over the nodes; the flat distance to the goal never overestimates, since every move
     // costs at least its flat length.
+    if (start != goal && region_[static_cast<size_t>(start)] != region_[static_cast<size_t>(goal)]) return {};
+    // The bot asks the same question many frames running (the mover is still in the same cell
+    // on its way to the same goal): the last few answers are kept until the grid is rebuilt.
+    for (const Remembered& r : remembered_)
+        if (r.start == start && r.goal == goal) return r.path;
+    std::vector<int> out = Flood(start, goal);
+    if (remembered_.size() >= kRemembered) remembered_.erase(remembered_.begin());
+    remembered_.push_back({start, goal, out});
+    return out;
+}
+
+std::vector<int> NavGrid::Flood(int start, int goal) const {
     const size_t n = nodes_.size();
     cost_.assign(n, 1e30f);
     came_.assign(n, -1);

@@ -98,6 +98,8 @@ private:
     std::optional<int> Start(int node, eng::Vector3 from) const;
     bool Sees(int node, eng::Vector3 target) const;
     std::vector<int> Search(int start, int goal) const;
+    /// The A* search itself, uncached.
+    std::vector<int> Flood(int start, int goal) const;
     eng::Vector3 Centre(int node) const;
 
     Settings settings_;
@@ -107,6 +109,7 @@ private:
     std::vector<Node> nodes_;
     std::vector<int> columnOfNode_;
     std::vector<Links> links_;
+    std::vector<int> region_;  ///< per node: nodes of different regions have no path between them
     // Search's working arrays, kept between searches so that a path costs no allocation of
     // node-sized arrays; Search is only ever run from one thread at a time.
     struct Open {
@@ -117,6 +120,12 @@ private:
     mutable std::vector<float> cost_;
     mutable std::vector<int> came_;
     mutable std::vector<Open> open_;
+    struct Remembered {
+        int start, goal;
+        std::vector<int> path;
+    };
+    static constexpr size_t kRemembered = 8;
+    mutable std::vector<Remembered> remembered_;  ///< the last searches, newest last
 };
 
 }  // namespace game

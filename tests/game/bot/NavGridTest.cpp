@@ -317,6 +317,16 @@ TEST_F(NavGridTest, SearchesAfterARebuildSeeOnlyTheNewGrid) {
     EXPECT_FALSE(grid.PathLength(from, north));
     const game::NavGrid fresh = Build();
     EXPECT_EQ(grid.Path(from, to), fresh.Path(from, to));
+    // A screen put up across the straight way, with the way round it still open: the same two
+    // cells, asked again, get the new way round (no answer kept from the grid before).
+    const Vector3 south{0, 1, -4};
+    const std::vector<Vector3> straight = grid.Path(from, south);
+    ASSERT_FALSE(straight.empty());
+    Block("Screen", {0, 1.2f, -1}, {3, 2.4f, 0.2f}, false);
+    ASSERT_TRUE(grid.Build(game::NavGrid::Settings{}, eng::Bounds({0, 0, 0}, {24, 10, 24})));
+    const std::vector<Vector3> round = grid.Path(from, south);
+    EXPECT_NE(round, straight);
+    EXPECT_EQ(round, Build().Path(from, south));
     // Made again over a smaller area, with fewer nodes than its last search went through.
     const eng::Bounds small({2, 0, -1}, {12, 10, 10});
     game::NavGrid smallFresh;
