@@ -28,7 +28,6 @@ struct Dancer {
 
 struct DanceBehaviorTest : ::testing::Test {
     RagdollTestWorld world;  // 0.02 s frames
-    void TearDown() override { eng::Resources::ClearCache(); }
 };
 
 TEST_F(DanceBehaviorTest, TheFirstDanceFiresInTheFirstFrameOfTheState) {

@@ -44,9 +44,7 @@ struct Player {
     float Spring() const { return joint->slerpDrive.positionSpring; }
 };
 
-struct PlayerControllerTest : ::testing::Test {
-    void TearDown() override { eng::Resources::ClearCache(); }
-};
+struct PlayerControllerTest : ::testing::Test {};
 
 TEST_F(PlayerControllerTest, TheShippedPlayerIsWiredToItsRootAndFigure) {
     RagdollTestWorld w;

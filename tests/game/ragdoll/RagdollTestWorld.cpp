@@ -51,9 +51,7 @@ RagdollTestWorld::RagdollTestWorld(const WorldOptions& o)
 RagdollTestWorld::~RagdollTestWorld() {
     Stick(0, 0);
     runtime.input().ReleaseAll();
-    // Templates are copied into this runtime's scenes; drop the cached ones with it.
-    prefab.reset();
-    eng::Resources::ClearCache();
+    prefab.reset();  // the runtime's cached templates go with it
 }
 
 game::APRController* RagdollTestWorld::SpawnMover(const std::string& id, eng::Vector3 position) {

@@ -178,7 +178,6 @@ TEST(RigTemplate, EveryAnimatedModelIsTheGeneratorsOutputAndPlaysBothMachines) {
         EXPECT_EQ(log.Count(eng::LogLevel::Error), 0) << s.id;
         eng::Object::Destroy(model);
     }
-    eng::Resources::ClearCache();
 }
 
 TEST(APRControllerCreation, BuildsPresetsAndRestPoseButAppliesNoPreset) {
