@@ -750,6 +750,22 @@ void PlayerBot::PlayLevel() {
     // A hazard sweeping the way ahead: wait where it cannot reach until it rests out of the
     // way with time enough to pass.
     if (world_.HazardInTheWay(at, aim, held ? kCarryPace : kWalkPace)) {
+        // A carrier's grab ball reaches further than a ragdoll: stunned where it waits, it backs
+        // off along its trail once it can move again.
+        auto* carrier = static_cast<game::LarkspinCharacterController*>(eng::Object::Resolve(carrier_));
+        const bool stunned = carrier && carrier->IsStunned();
+        const bool stunOver = waitStunned_ && !stunned;
+        waitStunned_ = stunned || (waitStunned_ && !stunOver);
+        if (stunOver) {
+            for (auto it = trail_.rbegin(); it != trail_.rend(); ++it) {
+                if ((Flat(*it) - Flat(at)).Magnitude() < kRetreat) continue;
+                retreating_ = true;
+                retreatTo_ = *it;
+                unstickUntil_ = now + kRetreatTime;
+                break;
+            }
+            if (retreating_) return;
+        }
         input_.SetJoystick({});
         Punch(false, now);
         goal_ = Goal::Wait;
