@@ -23,6 +23,7 @@
 #include "engine/world/Breakable.h"
 #include "game/bot/Autoplay.h"
 #include "game/bot/ShopVisit.h"
+#include "game/world/DynamicInteractionSystem.h"
 #include "game/world/UniversalTriggerActivation.h"
 #include "game/level/DepositPoint.h"
 #include "game/level/HouseFloorSystem.h"
@@ -544,6 +545,32 @@ void PlayerBot::PlayLevel() {
         return;
     }
     limpSince_ = -1.0;
+    // A carrier stunned by a hazard stood where the hazard reaches (its grab ball reaches
+    // further than a ragdoll): once it can move again it steps straight away from the hazard's
+    // stroke, and plans from there.
+    if (auto* carrier = static_cast<game::LarkspinCharacterController*>(eng::Object::Resolve(carrier_))) {
+        const bool stunned = carrier->IsStunned();
+        if (carrierStunned_ && !stunned) {
+            float nearest = 1e9f;
+            Vector3 away;
+            for (const WorldSense::Switch& h : world_.Hazards())
+                if (game::DynamicInteractionSystem* d = WorldSense::System(h.system))
+                    for (const bool end : {true, false}) {
+                        const Vector3 off = Flat(at - d->GoalPosition(end));
+                        if (off.Magnitude() < nearest) {
+                            nearest = off.Magnitude();
+                            away = off.SqrMagnitude() > 1e-4f ? off.Normalized() : -lastAim_;
+                        }
+                    }
+            const Vector3 to = at + away * kRetreat;
+            if (nearest < 1e9f && (grid_.empty() || grid_.IsFree(to))) {
+                retreating_ = true;
+                retreatTo_ = to;
+                unstickUntil_ = now + kRetreatTime;
+            }
+        }
+        carrierStunned_ = stunned;
+    }
     if (now < unstickUntil_) {
         if (!retreating_) {
             input_.SetJoystick(unstickDirection_);
@@ -750,22 +777,6 @@ void PlayerBot::PlayLevel() {
     // A hazard sweeping the way ahead: wait where it cannot reach until it rests out of the
     // way with time enough to pass.
     if (world_.HazardInTheWay(at, aim, held ? kCarryPace : kWalkPace)) {
-        // A carrier's grab ball reaches further than a ragdoll: stunned where it waits, it backs
-        // off along its trail once it can move again.
-        auto* carrier = static_cast<game::LarkspinCharacterController*>(eng::Object::Resolve(carrier_));
-        const bool stunned = carrier && carrier->IsStunned();
-        const bool stunOver = waitStunned_ && !stunned;
-        waitStunned_ = stunned || (waitStunned_ && !stunOver);
-        if (stunOver) {
-            for (auto it = trail_.rbegin(); it != trail_.rend(); ++it) {
-                if ((Flat(*it) - Flat(at)).Magnitude() < kRetreat) continue;
-                retreating_ = true;
-                retreatTo_ = *it;
-                unstickUntil_ = now + kRetreatTime;
-                break;
-            }
-            if (retreating_) return;
-        }
         input_.SetJoystick({});
         Punch(false, now);
         goal_ = Goal::Wait;

@@ -128,7 +128,7 @@ private:
     eng::ObjectId carrier_;  ///< the level's carrier body, when the character is a carrier
     eng::ObjectId sensor_;   ///< its grab sensor
     int dropStep_ = 0;       ///< 1: the stick was let go for a drop's tap
-    bool waitStunned_ = false;  ///< a hazard stunned the carrier where it waits for that hazard
+    bool carrierStunned_ = false;  ///< the carrier was stunned at the last frame
     std::vector<eng::ObjectId> throwZones_;
     std::vector<eng::ObjectId> pads_;    ///< delivery zones
     std::vector<eng::ObjectId> tagged_;  ///< objects tagged "Prop" at the last look
