@@ -6,6 +6,7 @@
 #include "game/camera/CameraController.h"
 #include "game/camera/IsometricCameraController.h"
 #include "game/camera/LarkspinnerCameraController.h"
+#include "game/camera/PlayerSteering.h"
 #include "game/level/PropsManager.h"
 
 namespace game {
@@ -59,6 +60,7 @@ bool TruckController1::ControllerRunning() const {
 
 void TruckController1::ExitLevel() {
     cameraHandedBack_ = false;
+    steeredOff_ = false;
     CurrentWaypoint = 0;
     Enter = false;
     DirectionForwardBackward = false;
@@ -78,6 +80,15 @@ void TruckController1::Update() {
         return;
     }
     if (Enter) {
+        // The player took the stick during the arrival shot: the view goes back to the mover
+        // at once (it walks relative to the camera, which was looking at the truck), and the
+        // truck drives on into its place on its own.
+        if (!cameraHandedBack_ && cameraController && PlayerIsSteering()) {
+            if (!ControllerRunning()) cameraController->SetEnabled(true);
+            cameraHandedBack_ = true;
+            steeredOff_ = true;
+            eng::Log::Info("Truck: the player steers; the camera goes back to the mover");
+        }
         const int last = static_cast<int>(EntryWaypoints.size()) - 1;
         if (CurrentWaypoint < last && EntryWaypoints[static_cast<size_t>(CurrentWaypoint)] &&
             Vector3::Distance(tr->position(), EntryWaypoints[static_cast<size_t>(CurrentWaypoint)]->position()) < 5.0f)
@@ -88,7 +99,7 @@ void TruckController1::Update() {
         eng::Transform* wp = EntryWaypoints[static_cast<size_t>(CurrentWaypoint)].Get();
         if (!wp) return;
         tr->LookAt(wp->position());
-        CameraFollow(t);
+        if (!steeredOff_) CameraFollow(t);
         tr->SetPosition(Vector3::Lerp(tr->position(), wp->position(), t));
         return;
     }
@@ -111,6 +122,7 @@ void TruckController1::Update() {
 }
 
 void TruckController1::LateUpdate() {
+    if (Enter && steeredOff_) return;  // the camera is its controller's for the rest of the arrival
     const float t = Step();
     if (Enter && DirectionForwardBackward)
         ReturnCamera(t);

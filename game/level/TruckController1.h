@@ -32,8 +32,8 @@ public:
     /// Starts the departure.
     void ExitLevel();
     /// True while the truck flies the camera: from level start until the camera is back with
-    /// its own controller, and again from the departure on. The player cannot steer by sight
-    /// meanwhile, so the countdown holds.
+    /// its own controller (at once when the player steers), and again from the departure on.
+    /// The player cannot steer by sight meanwhile, so the countdown holds.
     bool HoldsCamera() const { return !cameraHandedBack_; }
     /// authored: drive off when the props counter says the last prop is delivered
     /// (PropsManager::OnAllItemsDeposited), before the win screen opens; off leaves the
@@ -54,6 +54,7 @@ private:
     bool ControllerRunning() const;
 
     bool cameraHandedBack_ = false;
+    bool steeredOff_ = false;  ///< the player's steering took the camera back during the arrival
 };
 
 /// Companion on a truck that announces that it is in place.

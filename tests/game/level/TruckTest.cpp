@@ -72,6 +72,39 @@ TEST_F(TruckFixture, CameraIsHandedBackToItsControllerWhenHome) {
     EXPECT_TRUE(truck->HoldsCamera());
 }
 
+// The player takes the stick during the arrival shot: the camera goes back to its controller
+// at once and stays there (the countdown runs from then), while the truck drives on into its
+// place by itself.
+TEST_F(TruckFixture, SteeringDuringTheArrivalTakesTheCameraBack) {
+    GameObject* r = GameObject::Create("rig");
+    r->transform()->SetPosition({0, 15, -10});
+    auto* cc = r->AddComponent<CameraController>();
+    cc->SetEnabled(false);
+    truck->cameraController = cc;
+    rt.Frames(10);
+    ASSERT_TRUE(truck->HoldsCamera());
+    ASSERT_FALSE(cc->enabled());
+    Log::Capture cap;
+    rt.input().SetKey("d", true);
+    rt.Frame();
+    EXPECT_FALSE(truck->HoldsCamera());
+    EXPECT_TRUE(cc->enabled());
+    EXPECT_EQ(cap.Count("Truck: the player steers; the camera goes back to the mover"), 1);
+    rt.input().SetKey("d", false);
+    const Vector3 handedAt = camera->transform()->position();
+    rt.Frames(30);
+    // This camera has no mover to follow, so only the truck could move it.
+    EXPECT_LT(Vector3::Distance(camera->transform()->position(), handedAt), 1e-4f)
+        << "the truck no longer moves the camera";
+    EXPECT_FALSE(truck->HoldsCamera());
+    rt.RunFor(20);
+    EXPECT_LT(Vector3::Distance(truck->transform()->position(), Vector3::Zero()), 0.05f) << "the truck still parks";
+    truck->ExitLevel();
+    rt.Frame();
+    EXPECT_TRUE(truck->HoldsCamera()) << "the departure shot is the truck's again";
+    EXPECT_FALSE(cc->enabled());
+}
+
 TEST_F(TruckFixture, DepartureEasesOnTheFirstLegThenMovesAtAConstantRate) {
     truck->ExitWaypoints = {Point("x0", {0, 0, -20}), Point("x1", {0, 0, -100}), Point("x2", {0, 0, -200})};
     rt.RunFor(20);
