@@ -36,6 +36,15 @@ struct TruckFixture : ::testing::Test {
         backup->SetLocalScale({2, 2, 2});  // radius |(2,2,2)| = 3.46
         truck->BackUpPoint = backup;
     }
+    // The camera's own controller, off while the truck has the camera.
+    CameraController* HandOverRig() {
+        GameObject* r = GameObject::Create("rig");
+        r->transform()->SetPosition({0, 15, -10});
+        auto* cc = r->AddComponent<CameraController>();
+        cc->SetEnabled(false);
+        truck->cameraController = cc;
+        return cc;
+    }
 };
 }  // namespace
 
@@ -56,11 +65,7 @@ TEST_F(TruckFixture, ArrivesFromTheFirstWaypointNeverPassesIndexOneAndBacksUp) {
 }
 
 TEST_F(TruckFixture, CameraIsHandedBackToItsControllerWhenHome) {
-    GameObject* r = GameObject::Create("rig");
-    r->transform()->SetPosition({0, 15, -10});
-    auto* cc = r->AddComponent<CameraController>();
-    cc->SetEnabled(false);
-    truck->cameraController = cc;
+    CameraController* cc = HandOverRig();
     rt.Frame();
     EXPECT_TRUE(truck->HoldsCamera()) << "the arrival shot has the camera";
     rt.RunFor(20);
@@ -76,11 +81,7 @@ TEST_F(TruckFixture, CameraIsHandedBackToItsControllerWhenHome) {
 // at once and stays there (the countdown runs from then), while the truck drives on into its
 // place by itself.
 TEST_F(TruckFixture, SteeringDuringTheArrivalTakesTheCameraBack) {
-    GameObject* r = GameObject::Create("rig");
-    r->transform()->SetPosition({0, 15, -10});
-    auto* cc = r->AddComponent<CameraController>();
-    cc->SetEnabled(false);
-    truck->cameraController = cc;
+    CameraController* cc = HandOverRig();
     rt.Frames(10);
     ASSERT_TRUE(truck->HoldsCamera());
     ASSERT_FALSE(cc->enabled());
