@@ -84,6 +84,15 @@ void TruckController1::Update() {
         // at once (it walks relative to the camera, which was looking at the truck), and the
         // truck drives on into its place on its own.
         if (!cameraHandedBack_ && cameraController && PlayerIsSteering()) {
+            // A cut back to the level's own view, from which its controller goes on: a trailing
+            // rig turns the camera far too slowly, and a zoom zone not at all, to find the mover
+            // from a shot that was looking at the truck. The follow camera turns to the mover
+            // by itself within a second, so it takes the camera where it is.
+            eng::Transform* cam = MainCamera_.Get();
+            if (cam && !dynamic_cast<LarkspinnerCameraController*>(cameraController.Get())) {
+                cam->SetPosition(cameraEntryPosition);
+                cam->SetRotation(cameratEntryRotatation);
+            }
             if (!ControllerRunning()) cameraController->SetEnabled(true);
             cameraHandedBack_ = true;
             steeredOff_ = true;

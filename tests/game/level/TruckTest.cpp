@@ -91,6 +91,10 @@ TEST_F(TruckFixture, SteeringDuringTheArrivalTakesTheCameraBack) {
     EXPECT_FALSE(truck->HoldsCamera());
     EXPECT_TRUE(cc->enabled());
     EXPECT_EQ(cap.Count("Truck: the player steers; the camera goes back to the mover"), 1);
+    EXPECT_LT(Vector3::Distance(camera->transform()->position(), truck->cameraEntryPosition), 1e-4f)
+        << "a cut back to the level's own view";
+    EXPECT_LT(eng::Quaternion::Angle(camera->transform()->rotation(), truck->cameratEntryRotatation), 0.01f)
+        << "looking where the level's camera looks, not at the truck";
     rt.input().SetKey("d", false);
     const Vector3 handedAt = camera->transform()->position();
     rt.Frames(30);
