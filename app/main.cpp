@@ -130,8 +130,16 @@ int Run(const app::Options& opt) {
         ~Teardown() { Run(); }
     } teardown{runtime, {&virtualInput, scriptPlayer.get(), bot.get(), &watch}};
     std::erase(teardown.added, nullptr);
-    std::string first = opt.scene;
-    if (first.empty() && !eng::SceneManager::BuildList().empty()) first = eng::SceneManager::BuildList().front();
+    const std::vector<std::string>& order = eng::SceneManager::BuildList();
+    const std::string boot = order.empty() ? std::string() : order.front();
+    std::string first = opt.scene.empty() ? boot : opt.scene;
+    // A level asked for by name boots as the game does (the save, the services and the progress
+    // controller), which then goes straight into play in that level; any other scene starts on
+    // its own.
+    if (first != boot && !boot.empty() && game::GameManager::IsLevelScene(first)) {
+        game::GameManager::StartAtLevel(first);
+        first = boot;
+    }
     if (!first.empty() && !eng::SceneManager::LoadSceneNow(first)) {
         eng::Log::Errorf("Cannot start: the scene \"{}\" could not be loaded", first);
         return 1;

@@ -127,8 +127,38 @@ std::shared_ptr<CharacterData> GameManager::EquippedCharacter() const {
     return nullptr;
 }
 
+namespace {
+std::string& StartLevelName() {
+    static std::string name;
+    return name;
+}
+}  // namespace
+
+void GameManager::StartAtLevel(std::string levelName) { StartLevelName() = std::move(levelName); }
+const std::string& GameManager::StartLevel() { return StartLevelName(); }
+
+bool GameManager::IsLevelScene(const std::string& sceneName) {
+    auto db = eng::Resources::Load<LevelsDB>(LevelsDB::kResourcePath);
+    if (!db) return false;
+    return std::any_of(db->Levels.begin(), db->Levels.end(),
+                       [&](const LevelData& level) { return level.LevelName == sceneName; });
+}
+
 void GameManager::OnPlayGame() {
     currentLevel_ = mostAdvancedLevel;
+    if (!StartLevel().empty()) {
+        auto& levels = Levels();
+        auto asked = std::find_if(levels.begin(), levels.end(),
+                                  [](const auto& level) { return level && level->LevelName == StartLevel(); });
+        if (asked != levels.end()) {
+            // Straight into play, as a level the player reached (won or not) opens.
+            Log::Infof("Starting at {} (asked for on the command line)", (*asked)->LevelName);
+            currentLevel_ = *asked;
+            StartCoroutine(LoadingRoutine());
+            return;
+        }
+        Log::Errorf("No level is named \"{}\"; starting at the most advanced level", StartLevel());
+    }
     if (currentLevel_ && currentLevel_->LevelNumber != 1) ShouldShowMainMenu = true;
     StartCoroutine(LoadingRoutine());
 }
@@ -141,8 +171,9 @@ eng::Routine GameManager::LoadingRoutine() {
     // The level loads during the boot's wait, so the bar shows the load itself; the level takes
     // over once the wait is over, the load is ready and the bar has shown it full (or had
     // kBarCatchUpSeconds to, should it be hidden).
-    if (!mostAdvancedLevel) co_return;
-    eng::AsyncOperationPtr op = SceneLoader::Get().LoadSceneAsync(mostAdvancedLevel->LevelName);
+    const std::shared_ptr<LevelData> level = currentLevel_;
+    if (!level) co_return;
+    eng::AsyncOperationPtr op = SceneLoader::Get().LoadSceneAsync(level->LevelName);
     if (op) op->allowSceneActivation = false;
     float waited = 0.0f;
     float readyFor = 0.0f;

@@ -59,6 +59,15 @@ public:
     static void ChooseCharacterForRun(std::string characterId);
     static const std::string& CharacterForRun();
 
+    /// A level to boot into instead of the most advanced one (the program's --scene NAME, the
+    /// LevelName of a level): the boot goes straight into play in it, with the save, the
+    /// services and this controller as in any boot, as if the player had reached it. "" for a
+    /// normal boot.
+    static void StartAtLevel(std::string levelName);
+    static const std::string& StartLevel();
+    /// True when `sceneName` is the LevelName of a level of the levels catalogue.
+    static bool IsLevelScene(const std::string& sceneName);
+
     const std::shared_ptr<LevelData>& CurrentLevel() const { return currentLevel_; }
     void SetCurrentLevel(std::shared_ptr<LevelData> level) { currentLevel_ = std::move(level); }
     PlayerData::AccessoryList& EquippedAccessories() { return equippedAccessories_; }
@@ -73,8 +82,9 @@ public:
     PlayerData::AccessoryList& Accessories() const;
     PlayerData::LevelList& Levels() const;
 
-    /// Starts the first level load: the most advanced level loads at once while the loading
-    /// bar follows it, and takes over after 0.5 s (or when ready and shown, if later).
+    /// Starts the first level load: the most advanced level (or the StartLevel) loads at once
+    /// while the loading bar follows it, and takes over after 0.5 s (or when ready and shown,
+    /// if later).
     void OnPlayGame();
     /// Equips a purchased character or accessory (one accessory per slot). Does not save.
     void Equip(const std::shared_ptr<Unlockable>& item);

@@ -135,6 +135,45 @@ TEST_P(SlowFirstLoad, SwitchesWhenReadyAndShown) {
 
 INSTANTIATE_TEST_SUITE_P(BarShownOrHidden, SlowFirstLoad, ::testing::Bool());
 
+// A developer start with a level's name boots as always and goes straight into play there, on
+// a fresh save as on one further on; a name that is no level boots as usual, with an error.
+struct StartLevelCase {
+    const char* asked;
+    int savedLevel;  // the save's most advanced level, 0 for a fresh save
+    const char* loads;
+    bool menu;
+    bool error;
+};
+class StartAtLevel : public GameManagerTest, public ::testing::WithParamInterface<StartLevelCase> {};
+
+TEST_P(StartAtLevel, BootsStraightIntoThatLevel) {
+    const StartLevelCase& c = GetParam();
+    if (c.savedLevel > 0) {
+        catalogues.Install();
+        PlayerData::Create();
+        PlayerData* d = PlayerData::Instance();
+        d->levels[static_cast<size_t>(c.savedLevel - 1)]->IsUnlocked = true;
+        d->mostAdvancedLevel = d->levels[static_cast<size_t>(c.savedLevel - 1)];
+        ASSERT_TRUE(d->Save());
+        PlayerData::Reset();
+    }
+    GameManager::StartAtLevel(c.asked);
+    GameManager* gm = Boot();
+    runtime.Frame();
+    GameManager::StartAtLevel("");
+    EXPECT_EQ(scenes.asyncLoads, std::vector<std::string>{c.loads});
+    EXPECT_EQ(gm->ShouldShowMainMenu, c.menu);
+    ASSERT_TRUE(gm->CurrentLevel());
+    EXPECT_EQ(gm->CurrentLevel()->LevelName, c.loads);
+    EXPECT_EQ(log.ContainsPart("No level is named"), c.error);
+    EXPECT_EQ(log.ContainsPart("(asked for on the command line)"), !c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartAtLevel,
+                         ::testing::Values(StartLevelCase{"Level 3", 0, "Level 3", false, false},
+                                           StartLevelCase{"Level 1", 2, "Level 1", false, false},
+                                           StartLevelCase{"Level 9", 2, "Level 2", true, true}));
+
 TEST_F(GameManagerTest, LaterLaunchOpensTheMostAdvancedLevelOnTheMainMenu) {
     catalogues.Install();
     PlayerData::Create();
