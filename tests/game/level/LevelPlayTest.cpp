@@ -469,20 +469,21 @@ protected:
 
 TEST_P(LevelFraming, TheCameraFramesTheStandingMoverAtLeast8PercentOfAPortraitViewTall) {
     ASSERT_NO_FATAL_FAILURE(Load(GetParam()));
-    // The camera has the view back and has caught up with the mover: it stands still.
-    eng::Transform* cam = eng::GameObject::FindWithTag("MainCamera")->transform();
-    Vector3 last = cam->position();
-    ASSERT_TRUE(leveltest::RunUntil(runtime, [&] {
-        const bool still = Vector3::Distance(cam->position(), last) < 0.001f;
-        last = cam->position();
-        return still;
-    }, 5.0));
-    const float share = MoverViewHeight();
+    // The camera has the view back and has caught up with the mover; the mover may still sway on
+    // its legs, so its height is taken where it stands tallest over two seconds.
+    runtime.RunFor(4.0);
+    float share = 0.0f;
+    for (int frame = 0; frame < 100; ++frame) {  // 2 s of 0.02 s frames
+        runtime.Frame();
+        share = std::max(share, MoverViewHeight());
+    }
     EXPECT_GE(share, 0.08f) << "the mover is " << share * 100.0f << " % of the view height";
     EXPECT_LT(share, 0.5f) << "the whole mover fits in the view";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelFraming, ::testing::Values(1),
+// Level 2 is left out: its camera does not follow, it stands over the lot (closer over the house
+// while the mover is indoors).
+INSTANTIATE_TEST_SUITE_P(Levels, LevelFraming, ::testing::Values(1, 3, 4, 5, 6, 7, 8, 9, 10),
                          [](const ::testing::TestParamInfo<int>& level) { return "Level" + std::to_string(level.param); });
 
 // Level 4's den door: it stays shut, its red lamp lit, while a key is still lying about;
