@@ -48,7 +48,8 @@ void RegisterCameraTypes() {
     eng::RegisterComponent<I>("IsometricCameraController")
         .Field("camera", &I::camera)
         .Field("maxZoomedInPosition", &I::maxZoomedInPosition)
-        .Field("zoomSpeed", &I::zoomSpeed);
+        .Field("zoomSpeed", &I::zoomSpeed)
+        .Field("followSideways", &I::followSideways);
     eng::RegisterComponent<CameraController2>("CameraController2")
         .Field("player", &CameraController2::player)
         .Field("distance", &CameraController2::distance)

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 
 namespace game {
@@ -14,6 +15,8 @@ void IsometricCameraController::Update() {
     eng::Transform* c = camera.Get();
     if (!c) return;
     eng::Vector3 goal = playerInZoomZone ? maxZoomedInPosition : maxZoomedOutPosition;
+    if (eng::Transform* p = player_.Get(); playerInZoomZone && p && followSideways > 0.0f)
+        goal.x += eng::Mathf::Clamp(p->position().x - maxZoomedInPosition.x, -followSideways, followSideways);
     c->SetPosition(eng::Vector3::Lerp(c->position(), goal, eng::Time::DeltaTime() * zoomSpeed));
 }
 
@@ -21,6 +24,7 @@ void IsometricCameraController::OnTriggerEnter(eng::Collider* other) {
     if (!other || !other->CompareTag("Player")) return;
     eng::Log::Info("ZOOM IN");
     playerInZoomZone = true;
+    player_ = other->transform();
 }
 
 void IsometricCameraController::OnTriggerExit(eng::Collider* other) {

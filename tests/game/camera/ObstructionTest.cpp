@@ -141,6 +141,49 @@ TEST(IsometricCamera, ZoomsTowardsTheNearPositionWhileThePlayerIsInside) {
     EXPECT_FALSE(iso->playerInZoomZone);
 }
 
+// Zoomed in, the near position slides along x after the mover, by at most followSideways.
+struct SidewaysCase {
+    const char* name;
+    float follow, moverX, cameraX;
+};
+const SidewaysCase kSidewaysCases[] = {
+    {"Off", 0.0f, 3.0f, 0.0f},
+    {"WithinTheLimit", 2.0f, 1.5f, 1.5f},
+    {"AtTheLimit", 2.0f, 3.0f, 2.0f},
+    {"TheOtherWay", 2.0f, -3.0f, -2.0f},
+};
+class IsometricSideways : public ::testing::TestWithParam<SidewaysCase> {};
+
+TEST_P(IsometricSideways, TheNearPositionFollowsTheMoverAlongX) {
+    const SidewaysCase& c = GetParam();
+    Runtime rt(std::make_unique<SyntheticClock>(0.02));
+    PhysicsWorld world(rt);
+    GameObject* cam = GameObject::Create("camera");
+    cam->transform()->SetPosition({0, 20, 0});
+    GameObject* zone = GameObject::Create("zone");
+    auto* box = zone->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {10, 2, 10};
+    auto* iso = zone->AddComponent<game::IsometricCameraController>();
+    iso->camera = cam->transform();
+    iso->maxZoomedInPosition = {0, 10, 0};
+    iso->zoomSpeed = 5;
+    iso->followSideways = c.follow;
+    rt.Frame();
+    GameObject* player = GameObject::Create("mover");
+    player->SetTag("Player");
+    player->transform()->SetPosition({c.moverX, 0, 0});
+    player->AddComponent<Rigidbody>()->useGravity = false;
+    player->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    rt.Frames(200);
+    ASSERT_TRUE(iso->playerInZoomZone);
+    EXPECT_NEAR(cam->transform()->position().x, c.cameraX, 1e-2f);
+    EXPECT_NEAR(cam->transform()->position().y, 10.0f, 1e-2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, IsometricSideways, ::testing::ValuesIn(kSidewaysCases),
+                         [](const ::testing::TestParamInfo<SidewaysCase>& i) { return std::string(i.param.name); });
+
 // ---- the sight-line test ----------------------------------------------------------------------
 
 struct SegmentCase {
