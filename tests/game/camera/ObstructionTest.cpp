@@ -111,34 +111,48 @@ TEST_F(ObstructionFixture, DeactivateMethodHidesTheWallWhileItObstructs) {
     EXPECT_TRUE(wall->activeSelf());
 }
 
+// A camera 20 m up, a zoom zone whose near position is 10 m up, and a mover to walk in and out.
+struct IsometricWorld {
+    Runtime rt{std::make_unique<SyntheticClock>(0.02)};
+    PhysicsWorld world{rt};
+    GameObject* cam = nullptr;
+    GameObject* player = nullptr;
+    game::IsometricCameraController* iso = nullptr;
+    explicit IsometricWorld(Vector3 zoneSize = {1, 1, 1}) {
+        cam = GameObject::Create("camera");
+        cam->transform()->SetPosition({0, 20, 0});
+        GameObject* zone = GameObject::Create("zone");
+        auto* box = zone->AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        box->size = zoneSize;
+        iso = zone->AddComponent<game::IsometricCameraController>();
+        iso->camera = cam->transform();
+        iso->maxZoomedInPosition = {0, 10, 0};
+    }
+    void AddMover(Vector3 at) {
+        player = GameObject::Create("mover");
+        player->SetTag("Player");
+        player->transform()->SetPosition(at);
+        player->AddComponent<Rigidbody>()->useGravity = false;
+        player->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    }
+};
+
 TEST(IsometricCamera, ZoomsTowardsTheNearPositionWhileThePlayerIsInside) {
-    Runtime rt(std::make_unique<SyntheticClock>(0.02));
-    PhysicsWorld world(rt);
-    GameObject* cam = GameObject::Create("camera");
-    cam->transform()->SetPosition({0, 20, 0});
-    GameObject* zone = GameObject::Create("zone");
-    auto* box = zone->AddComponent<BoxCollider>();
-    box->isTrigger = true;
-    auto* iso = zone->AddComponent<game::IsometricCameraController>();
-    iso->camera = cam->transform();
-    iso->maxZoomedInPosition = {0, 10, 0};
-    rt.Frame();
-    GameObject* player = GameObject::Create("mover");
-    player->SetTag("Player");
-    player->transform()->SetPosition({0, 0, 0});
-    player->AddComponent<Rigidbody>()->useGravity = false;
-    player->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    IsometricWorld w;
+    w.rt.Frame();
+    w.AddMover({0, 0, 0});
     Log::Capture cap;
-    rt.Frames(3);
+    w.rt.Frames(3);
     EXPECT_EQ(cap.Count("ZOOM IN"), 1);
-    EXPECT_TRUE(iso->playerInZoomZone);
-    float before = cam->transform()->position().y - 10;
-    rt.Frame();
-    EXPECT_NEAR((cam->transform()->position().y - 10) / before, 0.98f, 1e-3);
-    player->transform()->SetPosition({50, 0, 0});
-    rt.Frames(3);
+    EXPECT_TRUE(w.iso->playerInZoomZone);
+    float before = w.cam->transform()->position().y - 10;
+    w.rt.Frame();
+    EXPECT_NEAR((w.cam->transform()->position().y - 10) / before, 0.98f, 1e-3);
+    w.player->transform()->SetPosition({50, 0, 0});
+    w.rt.Frames(3);
     EXPECT_EQ(cap.Count("ZOOM OUT"), 1);
-    EXPECT_FALSE(iso->playerInZoomZone);
+    EXPECT_FALSE(w.iso->playerInZoomZone);
 }
 
 // Zoomed in, the near position slides along x after the mover, by at most followSideways.
@@ -156,29 +170,15 @@ class IsometricSideways : public ::testing::TestWithParam<SidewaysCase> {};
 
 TEST_P(IsometricSideways, TheNearPositionFollowsTheMoverAlongX) {
     const SidewaysCase& c = GetParam();
-    Runtime rt(std::make_unique<SyntheticClock>(0.02));
-    PhysicsWorld world(rt);
-    GameObject* cam = GameObject::Create("camera");
-    cam->transform()->SetPosition({0, 20, 0});
-    GameObject* zone = GameObject::Create("zone");
-    auto* box = zone->AddComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->size = {10, 2, 10};
-    auto* iso = zone->AddComponent<game::IsometricCameraController>();
-    iso->camera = cam->transform();
-    iso->maxZoomedInPosition = {0, 10, 0};
-    iso->zoomSpeed = 5;
-    iso->followSideways = c.follow;
-    rt.Frame();
-    GameObject* player = GameObject::Create("mover");
-    player->SetTag("Player");
-    player->transform()->SetPosition({c.moverX, 0, 0});
-    player->AddComponent<Rigidbody>()->useGravity = false;
-    player->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
-    rt.Frames(200);
-    ASSERT_TRUE(iso->playerInZoomZone);
-    EXPECT_NEAR(cam->transform()->position().x, c.cameraX, 1e-2f);
-    EXPECT_NEAR(cam->transform()->position().y, 10.0f, 1e-2f);
+    IsometricWorld w({10, 2, 10});
+    w.iso->zoomSpeed = 5;
+    w.iso->followSideways = c.follow;
+    w.rt.Frame();
+    w.AddMover({c.moverX, 0, 0});
+    w.rt.Frames(200);
+    ASSERT_TRUE(w.iso->playerInZoomZone);
+    EXPECT_NEAR(w.cam->transform()->position().x, c.cameraX, 1e-2f);
+    EXPECT_NEAR(w.cam->transform()->position().y, 10.0f, 1e-2f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, IsometricSideways, ::testing::ValuesIn(kSidewaysCases),
