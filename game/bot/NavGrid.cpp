@@ -205,31 +205,20 @@ void NavGrid::Link() {
     // Nodes that share no chain of moves (either way) share no path: a search between two of
     // them is answered at once instead of flooding the grid. A move may lead one way only (a
     // step down a ledge), so this is the grid's reach taken both ways: a superset of each path.
-    region_.assign(nodes_.size(), -1);
-    std::vector<std::vector<int>> back(nodes_.size());
+    // Joined by union-find over the moves: each node's region is the root it ends up under.
+    region_.resize(nodes_.size());
+    for (size_t i = 0; i < nodes_.size(); ++i) region_[i] = static_cast<int>(i);
+    auto root = [&](int i) {
+        while (region_[static_cast<size_t>(i)] != i) {
+            region_[static_cast<size_t>(i)] = region_[static_cast<size_t>(region_[static_cast<size_t>(i)])];
+            i = region_[static_cast<size_t>(i)];
+        }
+        return i;
+    };
     for (size_t i = 0; i < nodes_.size(); ++i)
         for (int j : links_[i])
-            if (j >= 0) back[static_cast<size_t>(j)].push_back(static_cast<int>(i));
-    std::vector<int> todo;
-    int regions = 0;
-    for (size_t seed = 0; seed < nodes_.size(); ++seed) {
-        if (region_[seed] >= 0) continue;
-        region_[seed] = regions;
-        todo.assign(1, static_cast<int>(seed));
-        while (!todo.empty()) {
-            const auto i = static_cast<size_t>(todo.back());
-            todo.pop_back();
-            auto visit = [&](int j) {
-                if (j >= 0 && region_[static_cast<size_t>(j)] < 0) {
-                    region_[static_cast<size_t>(j)] = regions;
-                    todo.push_back(j);
-                }
-            };
-            for (int j : links_[i]) visit(j);
-            for (int j : back[i]) visit(j);
-        }
-        ++regions;
-    }
+            if (j >= 0) region_[static_cast<size_t>(root(j))] = root(static_cast<int>(i));
+    for (size_t i = 0; i < nodes_.size(); ++i) region_[i] = root(static_cast<int>(i));
 }
 
 Vector3 NavGrid::Centre(int node) const {
